@@ -1,0 +1,14 @@
+// The images the game draws with putImage, built once by startUp and never changed afterwards.
+#pragma once
+
+#include "platform/platform.h"
+
+namespace app {
+
+extern platform::Image markerSprite;  // 6 × 6, the title screen's running marker
+extern platform::Image ballSprite;    // 20 × 20, the ball
+extern platform::Image logoImage;     // 431 × 91, the game's name in hollow block letters
+extern platform::Image creditHalfA;   // 301 × 13, the even-position characters of the credit line
+extern platform::Image creditHalfB;   // 301 × 13, the odd-position characters
+
+}  // namespace app

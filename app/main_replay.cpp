@@ -1,0 +1,2 @@
+// Placeholder: the replay harness's entry.
+int main() { return 0; }

@@ -1,0 +1,2 @@
+// Placeholder: the window program's entry.
+int main() { return 0; }

@@ -1,0 +1,10 @@
+// The program's one-time preparation before the title screen.
+#pragma once
+
+namespace app {
+
+// Selects the display, seeds the random sequence, sets the score to 0 and builds every image,
+// drawing them on page 0 while blank page 1 is shown. Returns with blank page 0 shown.
+void startUp();
+
+}  // namespace app

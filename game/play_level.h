@@ -1,0 +1,13 @@
+// One level, tick by tick, from the ball's start until it comes to rest.
+#pragma once
+
+namespace game {
+
+// Expects the ball drawn with Xor at (x, y) on page 0 and timeLeft of at least 80. Returns when
+// the ball stands still, with timeLeft added to the score; a time-out or a confirmed quit does
+// not return.
+void playLevel();
+// Waits for any key; that key does nothing else.
+void pauseGame();
+
+}  // namespace game

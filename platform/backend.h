@@ -1,0 +1,38 @@
+// What a backend does for the machine: keep pace with modeled time, bring keys in, show the
+// visible page, sound the tones, and say how the program ended. Two implement it: the window
+// (platform/sdl/) and the headless harness (platform/headless/). Game code never sees it.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+namespace platform {
+
+class Machine;
+using Nanos = std::int64_t;  // modeled time since program start
+
+struct QueuedTone {
+    int frequency = 0;  // hertz
+    int steps = 0;      // steps of 1/582.6 s
+    Nanos start = 0;    // modeled time at which it begins to sound (back to back with the one before)
+    Nanos queuedAt = 0; // modeled time of the playTone call
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // Modeled time has reached machine.now(). The window sleeps until real time catches up,
+    // handles its events and presents the visible page; the headless harness carries out the
+    // script's commands that are due. Either may press keys (machine.keys().press) or end the
+    // program (machine.stop(0), which throws). Called often; must be cheap when nothing is due.
+    virtual void keepPace(Machine& machine) = 0;
+    // A tone has been queued; the window plays it, the harness reports it.
+    virtual void toneQueued(const QueuedTone& tone) = 0;
+    // The fatal report is on the screen now.
+    virtual void fatalShown(Machine& machine, std::string_view message) = 0;
+    // The program ends: silence the speaker, close the window.
+    virtual void programEnded(Machine& machine, int status) = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,62 @@
+// The machine that the free functions of platform.h run on: the screen, the keyboard buffer,
+// the tone queue, the clock and the random sequence, with modeled time. One is current while a
+// program runs; the backend it was made with keeps pace with it.
+#pragma once
+
+#include <functional>
+
+#include "platform/backend.h"
+#include "platform/key_buffer.h"
+#include "platform/pc_clock.h"
+#include "platform/random_sequence.h"
+#include "platform/screen.h"
+#include "platform/tone_queue.h"
+
+namespace platform {
+
+// Thrown by Machine::stop to unwind the program to runProgram; game code never catches it.
+struct ProgramEnd {
+    int status = 0;
+};
+
+class Machine {
+public:
+    Machine(Backend& backend, Nanos startOfDay);
+    ~Machine();
+    Machine(const Machine&) = delete;
+    Machine& operator=(const Machine&) = delete;
+
+    // The machine of the running program; only valid inside runProgram.
+    static Machine& current();
+
+    Screen& screen() { return screen_; }
+    KeyBuffer& keys() { return keys_; }
+    ToneQueue& tones() { return tones_; }
+    RandomSequence& random() { return random_; }
+    const PcClock& clock() const { return clock_; }
+    Backend& backend() { return backend_; }
+    Nanos now() const { return now_; }
+
+    // Lets `cost` of modeled time pass; the backend keeps pace.
+    void spend(Nanos cost);
+    // Lets modeled time pass until t (nothing when t is not later than now).
+    void waitUntil(Nanos t);
+    // Ends the program: the backend silences and closes, then ProgramEnd unwinds the stack.
+    [[noreturn]] void stop(int status);
+
+private:
+    Backend& backend_;
+    Screen screen_;
+    KeyBuffer keys_;
+    ToneQueue tones_;
+    RandomSequence random_;
+    PcClock clock_;
+    Nanos now_ = 0;
+    bool stopping_ = false;
+};
+
+// Runs `program` on a new machine with this backend, from the given time of day, until it
+// ends; returns its exit status (0 when the program returns by itself).
+int runProgram(Backend& backend, Nanos startOfDay, const std::function<void()>& program);
+
+}  // namespace platform

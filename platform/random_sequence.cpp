@@ -1,0 +1,18 @@
+#include "platform/random_sequence.h"
+
+#include <bit>
+
+namespace platform {
+
+float RandomSequence::next() {
+    state_ = static_cast<std::uint32_t>((std::uint64_t{state_} * 16598013u + 12820163u) & 0xFFFFFFu);
+    return static_cast<float>(state_) / 16777216.0f;  // exact: 24 bits fit a float's mantissa
+}
+
+void RandomSequence::seed(double value) {
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const auto mixed = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFFu);
+    state_ = (mixed << 8) | (state_ & 0xFFu);
+}
+
+}  // namespace platform

@@ -1,0 +1,102 @@
+// The display itself: two 640 × 350 pages of 4-bit colour numbers, the drawing operations, the
+// text cells and the standard number format. Pure computation, shared by every backend; the
+// machine (machine.h) owns one and charges modeled time for what it draws.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/platform.h"
+
+namespace platform {
+
+// A rectangle of pixels, corners included; empty when x1 > x2.
+struct PixelRect {
+    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
+    bool empty() const { return x1 > x2 || y1 > y2; }
+    void include(int x, int y);
+    void include(const PixelRect& other);
+};
+
+using Page = std::array<std::uint8_t, ScreenWidth * ScreenHeight>;
+
+// A caller fault of the display ("Illegal function call"): thrown by Screen, reported by the machine.
+struct IllegalFunctionCall {};
+
+class Screen {
+public:
+    Screen();
+
+    // --- the operations of platform.h, with the same rules -------------------------------------
+    // Each returns how many pixels it wrote (a cost measure), where that is useful.
+    void setScreenPages(int activePage, int visiblePage);
+    int clearPage();
+    int plotPoint(double x, double y, int colour);
+    int erasePoint(double x, double y);
+    int drawLine(double x1, double y1, double x2, double y2, int colour);
+    int drawBox(double x1, double y1, double x2, double y2, int colour);
+    int fillBox(double x1, double y1, double x2, double y2, int colour);
+    Image captureImage(double x1, double y1, double x2, double y2);
+    int putImage(double x, double y, const Image& image, RasterOp op);
+    int drawPath(std::string_view path);
+    void setTextColor(int colour);
+    void moveTextCursor(int row, int column);
+    // Returns the number of character cells drawn.
+    int printText(std::string_view text, Ending ending);
+    int printNumber(double value, Ending ending);
+
+    // --- state, for the machine, the backends and tests --------------------------------------------
+    bool modeEntered() const { return modeEntered_; }
+    int activePage() const { return active_; }
+    int visiblePage() const { return visible_; }
+    const Page& page(int n) const { return pages_[n]; }
+    std::uint8_t pixel(int page, int x, int y) const { return pages_[page][y * ScreenWidth + x]; }
+    int textColor() const { return textColor_; }
+    int drawingColor() const { return drawingColor_; }
+    int cursorRow() const { return cursor_[active_].row; }
+    int cursorColumn() const { return cursor_[active_].column; }
+    double lastX() const { return lastX_; }
+    double lastY() const { return lastY_; }
+
+    // Pixels changed on a page since the last take, for presenting only what changed.
+    PixelRect takeDirty(int page);
+    // Counts every change of the visible page (pixels or which page is shown).
+    std::uint64_t visibleChanges() const { return visibleChanges_; }
+
+private:
+    struct Cursor { int row = 1, column = 1; };
+
+    void set(int x, int y, int colour);
+    void drawCharacter(unsigned char c);
+    void lineEnd();
+    void scrollUp();
+    int printItem(std::string_view item, Ending ending);
+
+    std::array<Page, 2> pages_{};
+    std::array<Cursor, 2> cursor_{};
+    std::array<PixelRect, 2> dirty_{};
+    bool modeEntered_ = false;
+    int active_ = 0;
+    int visible_ = 0;
+    int textColor_ = 15;
+    int drawingColor_ = 15;
+    double lastX_ = 320;
+    double lastY_ = 175;
+    std::uint64_t visibleChanges_ = 0;
+};
+
+// The standard number format of printNumber: a leading blank or "-", at most 7 significant
+// digits, trailing zeros dropped, no 0 before the point, exponent form when needed, one
+// trailing blank: " 0 ", " 715 ", "-3 ", " .05 ", " 1.234568E+07 ".
+std::string formatNumber(double value);
+
+// Rounds to the nearest whole number, halves to even.
+int roundHalfEven(double value);
+
+// The standard EGA default palette as 0xRRGGBB.
+extern const std::array<std::uint32_t, 16> egaPalette;
+
+}  // namespace platform
