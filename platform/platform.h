@@ -61,6 +61,10 @@ void moveTextCursor(int row, int column);
 void printText(std::string_view text, Ending ending);
 // The standard number format: " 715 ", "-3 ", " .05 ", " 1.234568E+07 ".
 void printNumber(double value, Ending ending);
+// The standard number format that printNumber writes: a leading blank or "-", at most 7
+// significant digits, trailing zeros dropped, no 0 before the point, exponent form when needed,
+// one trailing blank: " 0 ", " 715 ", "-3 ", " .05 ", " 1.234568E+07 ". Draws nothing.
+std::string formatNumber(double value);
 
 // --- Keyboard --------------------------------------------------------------------------------
 

@@ -88,11 +88,6 @@ private:
     std::uint64_t visibleChanges_ = 0;
 };
 
-// The standard number format of printNumber: a leading blank or "-", at most 7 significant
-// digits, trailing zeros dropped, no 0 before the point, exponent form when needed, one
-// trailing blank: " 0 ", " 715 ", "-3 ", " .05 ", " 1.234568E+07 ".
-std::string formatNumber(double value);
-
 // Rounds to the nearest whole number, halves to even.
 int roundHalfEven(double value);
 
