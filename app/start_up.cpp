@@ -1,0 +1,34 @@
+#include "app/start_up.h"
+
+#include "app/images.h"
+#include "app/title_images.h"
+#include "game/game_state.h"
+#include "platform/platform.h"
+
+namespace app {
+
+using namespace platform;
+
+void startUp() {
+    // Everything is drawn on page 0 while the blank page 1 is shown.
+    setScreenPages(0, 1);
+    clearPage();
+    seedRandom(clockSeconds());
+
+    fillBox(0, 0, 5, 5, 12);
+    for (auto [x, y] : {std::pair{0, 0}, {0, 5}, {5, 0}, {5, 5}}) plotPoint(x, y, 4);
+    markerSprite = captureImage(0, 0, 5, 5);
+    clearPage();
+
+    // The ball's corners are colour 0, so put with Xor they leave the background as it was.
+    fillBox(0, 0, 19, 19, 4);
+    for (auto [x, y] : {std::pair{0, 0}, {19, 0}, {19, 19}, {0, 19}}) erasePoint(x, y);
+    ballSprite = captureImage(0, 0, 19, 19);
+    clearPage();
+
+    game::gameState.score = 0;
+    buildTitleImages();
+    setScreenPages(0, 0);
+}
+
+}  // namespace app

@@ -1,0 +1,49 @@
+#include "platform/machine.h"
+
+#include <stdexcept>
+
+namespace platform {
+
+namespace {
+Machine* currentMachine = nullptr;
+}  // namespace
+
+Machine::Machine(Backend& backend, Nanos startOfDay) : backend_(backend), clock_(startOfDay) {
+    if (currentMachine != nullptr) throw std::logic_error("only one machine runs at a time");
+    currentMachine = this;
+}
+
+Machine::~Machine() { currentMachine = nullptr; }
+
+Machine& Machine::current() {
+    if (currentMachine == nullptr) throw std::logic_error("no machine is running");
+    return *currentMachine;
+}
+
+void Machine::spend(Nanos cost) {
+    if (cost > 0) now_ += cost;
+    if (!stopping_) backend_.keepPace(*this);
+}
+
+void Machine::waitUntil(Nanos t) { spend(t - now_); }
+
+void Machine::stop(int status) {
+    if (!stopping_) {
+        stopping_ = true;
+        tones_.clear(now_);
+        backend_.programEnded(*this, status);
+    }
+    throw ProgramEnd{status};
+}
+
+int runProgram(Backend& backend, Nanos startOfDay, const std::function<void()>& program) {
+    Machine machine(backend, startOfDay);
+    try {
+        program();
+        machine.stop(0);
+    } catch (const ProgramEnd& end) {
+        return end.status;
+    }
+}
+
+}  // namespace platform
