@@ -1,2 +1,44 @@
-// Placeholder: the replay harness's entry.
-int main() { return 0; }
+// lullaway-replay SCRIPT: runs the whole game on the headless backend under a script, as fast
+// as the processor allows, and prints its events (tones, the fatal report, the end) on standard
+// output. Used by tests and for recorded sessions; docs/REPLAY.md describes the script.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "app/program.h"
+#include "platform/headless/replay.h"
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::cerr << "usage: lullaway-replay SCRIPT\n";
+        return 2;
+    }
+    const std::string path = argv[1];
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    if (file) text << file.rdbuf();
+    if (!file || file.bad()) {
+        std::cerr << "lullaway-replay: cannot read " << path << ": " << std::strerror(errno) << "\n";
+        return 2;
+    }
+
+    headless::Script script;
+    try {
+        script = headless::parseScript(text.str());
+    } catch (const headless::ScriptError& error) {
+        std::cerr << path << ":" << error.line() << ": " << error.message() << "\n";
+        return 2;
+    }
+
+    const headless::ReplayResult result = headless::replay(script, app::runLullaway, &std::cout);
+    std::cout.flush();
+    if (result.exitStatus != 0) std::cerr << "lullaway-replay: " << result.error << "\n";
+    if (!std::cout) {
+        std::cerr << "lullaway-replay: cannot write the events to standard output\n";
+        return 2;
+    }
+    return result.exitStatus;
+}

@@ -1,0 +1,53 @@
+// The backend of the replay harness: no window and no waiting. Modeled time runs as fast as
+// the processor allows; as it passes each script command's time, the command is carried out
+// (keys pressed, pages written as PNG), and the tones, the fatal report and the program's end
+// are reported as event lines. Used by replay() (replay.h).
+#pragma once
+
+#include <cstddef>
+#include <iosfwd>
+#include <string_view>
+
+#include "platform/backend.h"
+#include "platform/machine.h"
+#include "platform/headless/replay_result.h"
+#include "platform/headless/script.h"
+
+namespace headless {
+
+// Thrown from keepPace when the script has run out, to stop the program where it is.
+struct ScriptFinished {};
+
+class HeadlessBackend : public platform::Backend {
+public:
+    // Records into `result`; also writes each event line to `events` when given.
+    HeadlessBackend(const Script& script, ReplayResult& result, std::ostream* events = nullptr);
+
+    // The hot path is one comparison: nothing is due before nextDue_.
+    void keepPace(platform::Machine& machine) override {
+        if (machine.now() >= nextDue_) carryOutDue(machine);
+    }
+    void toneQueued(const platform::QueuedTone& tone) override;
+    void fatalShown(platform::Machine& machine, std::string_view message) override;
+    void programEnded(platform::Machine& machine, int status) override;
+
+    // Copies the machine's pages into the result; the machine goes when the run ends.
+    void keepScreen(platform::Machine& machine);
+
+private:
+    void carryOutDue(platform::Machine& machine);
+    void carryOut(platform::Machine& machine, const Command& command);
+    void event(const std::string& line);
+    void scheduleNext();
+
+    const Script& script_;
+    ReplayResult& result_;
+    std::ostream* events_;
+    std::size_t next_ = 0;
+    platform::Nanos nextDue_ = 0;
+};
+
+// Whole modeled milliseconds since program start, as the event lines give them.
+long long wholeMillis(platform::Nanos t);
+
+}  // namespace headless

@@ -1,0 +1,27 @@
+#include "platform/headless/replay.h"
+
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/png_writer.h"
+#include "platform/machine.h"
+
+namespace headless {
+
+ReplayResult replay(const Script& script, const std::function<void()>& program, std::ostream* events) {
+    ReplayResult result;
+    HeadlessBackend backend(script, result, events);
+    try {
+        platform::runProgram(backend, script.startOfDay, program);
+    } catch (const ScriptFinished&) {
+        // The script has run out and the program was stopped where it stood: no end line.
+    } catch (const FileError& failure) {
+        result.exitStatus = 2;
+        result.error = failure.what();
+    }
+    return result;
+}
+
+ReplayResult replay(std::string_view scriptText, const std::function<void()>& program, std::ostream* events) {
+    return replay(parseScript(scriptText), program, events);
+}
+
+}  // namespace headless

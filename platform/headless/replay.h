@@ -1,0 +1,23 @@
+// Runs a program on the headless backend under a script, in modeled time, deterministically:
+// the engine of lullaway-replay and of the tests that drive the game by script.
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string_view>
+
+#include "platform/headless/replay_result.h"
+#include "platform/headless/script.h"
+
+namespace headless {
+
+// Runs `program` from the script's time of day until it ends by itself or the script runs out;
+// a picture that cannot be written stops it at once with exitStatus 2. Event lines go to
+// `events` as they happen, when given, as well as into the result.
+ReplayResult replay(const Script& script, const std::function<void()>& program, std::ostream* events = nullptr);
+
+// The same, parsing the script text first; throws ScriptError before anything runs.
+ReplayResult replay(std::string_view scriptText, const std::function<void()>& program,
+                    std::ostream* events = nullptr);
+
+}  // namespace headless
