@@ -1,5 +1,7 @@
 #include "app/start_up.h"
 
+#include <utility>
+
 #include "app/images.h"
 #include "app/title_images.h"
 #include "game/game_state.h"
@@ -9,12 +11,7 @@ namespace app {
 
 using namespace platform;
 
-void startUp() {
-    // Everything is drawn on page 0 while the blank page 1 is shown.
-    setScreenPages(0, 1);
-    clearPage();
-    seedRandom(clockSeconds());
-
+void buildSprites() {
     fillBox(0, 0, 5, 5, 12);
     for (auto [x, y] : {std::pair{0, 0}, {0, 5}, {5, 0}, {5, 5}}) plotPoint(x, y, 4);
     markerSprite = captureImage(0, 0, 5, 5);
@@ -25,7 +22,14 @@ void startUp() {
     for (auto [x, y] : {std::pair{0, 0}, {19, 0}, {19, 19}, {0, 19}}) erasePoint(x, y);
     ballSprite = captureImage(0, 0, 19, 19);
     clearPage();
+}
 
+void startUp() {
+    // Everything is drawn on page 0 while the blank page 1 is shown.
+    setScreenPages(0, 1);
+    clearPage();
+    seedRandom(clockSeconds());
+    buildSprites();
     game::gameState.score = 0;
     buildTitleImages();
     setScreenPages(0, 0);

@@ -66,6 +66,13 @@ void bounce(float& position, float& velocity, float low, float high) {
 
 }  // namespace
 
+void moveBall(GameState& s) {
+    s.x += s.dx;
+    s.y += s.dy;
+    bounce(s.x, s.dx, LeftBound, RightBound);
+    bounce(s.y, s.dy, TopBound, BottomBound);
+}
+
 void pauseGame() {
     while (pollKey().empty()) {
     }
@@ -83,10 +90,7 @@ void playLevel() {
 
         // The ball is erased by putting it again with Xor, which restores what lay beneath.
         putImage(s.x, s.y, app::ballSprite, RasterOp::Xor);
-        s.x += s.dx;
-        s.y += s.dy;
-        bounce(s.x, s.dx, LeftBound, RightBound);
-        bounce(s.y, s.dy, TopBound, BottomBound);
+        moveBall(s);
         putImage(s.x, s.y, app::ballSprite, RasterOp::Xor);
 
         if (s.dy == 0 && s.dx == 0) break;

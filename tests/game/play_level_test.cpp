@@ -1,0 +1,94 @@
+// The play loop run headless under a script: the rest test, one key per tick, the pause, the
+// time-out's tick, and the tick's length in modeled time.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/images.h"
+#include "app/start_up.h"
+#include "game/game_state.h"
+#include "game/play_level.h"
+#include "platform/headless/replay.h"
+#include "platform/platform.h"
+
+namespace game {
+namespace {
+
+using namespace platform;
+
+// A level's field with the ball at rest where `start` puts it, then playLevel.
+void playFrom(const GameState& start) {
+    setScreenPages(0, 0);
+    app::buildSprites();
+    fillBox(0, 15, 640, 350, 1);
+    fillBox(9, 24, 629, 339, 0);
+    gameState = start;
+    putImage(gameState.x, gameState.y, app::ballSprite, RasterOp::Xor);
+    playLevel();
+}
+
+headless::ReplayResult play(const GameState& start, std::string_view script) {
+    return headless::replay(script, [&] { playFrom(start); });
+}
+
+TEST(PlayLevel, EndsInTheTickThatBringsTheBallToRestAndAddsTheTicksLeft) {
+    const auto run = play({300, 170, 0, 1, 1, 80, 5}, "wait 50\nkey left\nwait 5000\n");
+    EXPECT_EQ(run.programStatus, 0);  // playLevel returned
+    EXPECT_EQ(gameState.timeLeft, 79);
+    EXPECT_EQ(gameState.score, 5 + 79);
+    EXPECT_EQ(gameState.x, 300);
+    // The ball stays drawn where it stopped: its centre is red, its corner pixel shows the field.
+    EXPECT_EQ(run.pixel(310, 180), 4);
+    EXPECT_EQ(run.pixel(300, 170), 0);
+}
+
+TEST(PlayLevel, TakesOneKeyATickAndIgnoresKeysThatDoNothing) {
+    // Two presses typed within one tick act in two successive ticks; Space and F2 use up a tick's
+    // key without effect.
+    const auto run = play({300, 170, 0, 2, 1, 80, 0}, "wait 50\nkey left\nkey space\nkey f2\nkey left\nwait 5000\n");
+    EXPECT_EQ(run.programStatus, 0);
+    EXPECT_EQ(gameState.timeLeft, 76);
+    EXPECT_EQ(gameState.x, 300 + 1 + 1 + 1);  // moved with dx 1 in the three ticks before rest
+}
+
+TEST(PlayLevel, OneZeroComponentKeepsTheBallMoving) {
+    const auto run = play({300, 170, 1, 1, 1, 80, 0}, "wait 50\nkey left\nwait 1000\n");
+    EXPECT_FALSE(run.programStatus.has_value());  // still playing when the script ran out
+    EXPECT_EQ(gameState.dx, 0);
+    EXPECT_GT(gameState.y, 175);
+}
+
+TEST(PlayLevel, F1PausesWithoutPlayTimeAndTheKeyThatEndsThePauseDoesNothingElse) {
+    // Paused in the first tick for five seconds; the Left that ends the pause does not act,
+    // the next one does, in the second tick.
+    const auto run = play({300, 170, 0, 1, 1, 80, 0}, "wait 50\nkey f1\nwait 5000\nkey left\nkey left\nwait 2000\n");
+    EXPECT_EQ(run.programStatus, 0);
+    EXPECT_EQ(gameState.timeLeft, 78);
+    EXPECT_EQ(gameState.x, 301);
+}
+
+TEST(PlayLevel, TheLastTickShowsZeroAndMovesNothing) {
+    const auto run = play({300, 170, 3, 4, 1, 1, 0}, "wait 50\nkey left\nwait 300\n");
+    EXPECT_EQ(gameState.timeLeft, 0);
+    EXPECT_EQ((std::array{gameState.x, gameState.y, gameState.dx}), (std::array{300.0f, 170.0f, 4.0f}));
+
+    // The status line reads "Time: 0 " exactly.
+    Screen expected;
+    expected.setScreenPages(0, 0);
+    expected.printText("Time:", Ending::Semicolon);
+    expected.printNumber(0, Ending::Line);
+    for (int y = 0; y < 14; ++y)
+        for (int x = 0; x < 8 * 8; ++x)
+            ASSERT_EQ(run.pages[0][y * ScreenWidth + x], expected.pixel(0, x, y)) << x << ", " << y;
+}
+
+TEST(PlayLevel, ALevelOneTickIsTwoClockSteps) {
+    // From a start at rest-free flight, count the ticks that 11 s of play take.
+    const auto run = play({300, 170, 0, 1, 1, 800, 0}, "wait 11000\n");
+    const float ticks = 800 - gameState.timeLeft;
+    // Two PC clock steps are 109.85 ms: 100 ticks in 10.985 s, plus the start-up.
+    EXPECT_EQ(ticks, 100);
+}
+
+}  // namespace
+}  // namespace game
