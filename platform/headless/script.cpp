@@ -215,6 +215,8 @@ constexpr NamedKey namedKeys[] = {
 ScriptError::ScriptError(int line, const std::string& message)
     : std::runtime_error(std::to_string(line) + ": " + message), line_(line), message_(message) {}
 
+Script parseScript(std::string_view text) { return Parser().parse(text); }
+
 std::optional<std::string> keyForName(std::string_view name) {
     // A single printable character is itself, so "y" and "Y" stay two keys.
     if (name.size() == 1 && name[0] > 32 && name[0] < 127) return std::string(name);
