@@ -56,12 +56,15 @@ public:
     std::uint8_t pixel(int page, int x, int y) const { return pages_[page][y * ScreenWidth + x]; }
     int textColor() const { return textColor_; }
     int drawingColor() const { return drawingColor_; }
+    // The active page's cursor. The column is 81 after a character in column 80: the next
+    // character then goes to column 1 of the next row.
     int cursorRow() const { return cursor_[active_].row; }
     int cursorColumn() const { return cursor_[active_].column; }
     double lastX() const { return lastX_; }
     double lastY() const { return lastY_; }
 
-    // Pixels changed on a page since the last take, for presenting only what changed.
+    // Pixels written on a page since the last take, for presenting only what changed. A page
+    // that becomes the visible one counts as written whole.
     PixelRect takeDirty(int page);
     // Counts every change of the visible page (pixels or which page is shown).
     std::uint64_t visibleChanges() const { return visibleChanges_; }
@@ -70,6 +73,10 @@ private:
     struct Cursor { int row = 1, column = 1; };
 
     void set(int x, int y, int colour);
+    // Records that `area` of the active page was written: its dirty rectangle, and a change
+    // of the visible page when it is the one shown.
+    void touched(const PixelRect& area);
+    Page& drawing() { return pages_[active_]; }
     void drawCharacter(unsigned char c);
     void lineEnd();
     void scrollUp();
