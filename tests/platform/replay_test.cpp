@@ -237,7 +237,7 @@ TEST(ReplayRun, AFullKeyBufferDropsFurtherKeys) {
 
 TEST(ReplayRun, PagesAreWrittenAsEightBitPalettePngs) {
     ScopedWorkDir dir;
-    const headless::ReplayResult result = replay("wait 10\nshot shown.png\npage 0 zero.png\npage 1 one.png\n", [] {
+    const headless::ReplayResult result = replay("wait 100\nshot shown.png\npage 0 zero.png\npage 1 one.png\n", [] {
         platform::setScreenPages(1, 0);  // draw on page 1 while page 0 is shown
         platform::fillBox(0, 0, 639, 349, 9);
         platform::plotPoint(639, 349, 14);
