@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "app/images.h"
 #include "app/start_up.h"
 #include "game/game_state.h"
 #include "game/play_level.h"
 #include "platform/headless/replay.h"
+#include "platform/machine.h"
 #include "platform/platform.h"
 
 namespace game {
@@ -82,12 +84,36 @@ TEST(PlayLevel, TheLastTickShowsZeroAndMovesNothing) {
             ASSERT_EQ(run.pages[0][y * ScreenWidth + x], expected.pixel(0, x, y)) << x << ", " << y;
 }
 
-TEST(PlayLevel, ALevelOneTickIsTwoClockSteps) {
-    // From a start at rest-free flight, count the ticks that 11 s of play take.
-    const auto run = play({300, 170, 0, 1, 1, 800, 0}, "wait 11000\n");
-    const float ticks = 800 - gameState.timeLeft;
-    // Two PC clock steps are 109.85 ms: 100 ticks in 10.985 s, plus the start-up.
-    EXPECT_EQ(ticks, 100);
+// Notes the modeled time at which each tick counts the time down.
+class TickClock : public Backend {
+public:
+    std::vector<Nanos> ticks;
+    void keepPace(Machine& m) override {
+        if (gameState.timeLeft != last_) ticks.push_back(m.now());
+        last_ = gameState.timeLeft;
+        if (ticks.size() > 200) m.stop(0);
+    }
+    void toneQueued(const QueuedTone&) override {}
+    void fatalShown(Machine&, std::string_view) override {}
+    void programEnded(Machine&, int) override {}
+
+private:
+    float last_ = -1;
+};
+
+TEST(PlayLevel, ALevelOneTickIsTwoClockStepsFromAnyTimeOfDay) {
+    // 65536 / 1193180 s a clock step; a clock reading costs 0.2 ms, so a tick ends within
+    // that of its second step.
+    const Nanos twoSteps = 109'850'877;
+    for (const Nanos startOfDay : {Nanos{0}, Nanos{45'296'780'000'000}, Nanos{86'390'000'000'000}}) {
+        TickClock clock;
+        runProgram(clock, startOfDay, [] { playFrom({300, 170, 3, 4, 1, 800, 0}); });
+        ASSERT_GT(clock.ticks.size(), 200u);
+        for (std::size_t i = 3; i < clock.ticks.size(); ++i) {  // after the set-up and the first tick
+            const Nanos period = clock.ticks[i] - clock.ticks[i - 1];
+            ASSERT_NEAR(period, twoSteps, 400'000) << "tick " << i << " from " << startOfDay;
+        }
+    }
 }
 
 }  // namespace
