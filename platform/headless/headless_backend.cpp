@@ -44,9 +44,9 @@ void HeadlessBackend::carryOut(platform::Machine& machine, const Command& comman
             const int page = command.page == Command::VisiblePage ? screen.visiblePage() : command.page;
             try {
                 writePagePng(command.file, screen.page(page));
-            } catch (const FileError&) {
+            } catch (const FileError& failure) {
                 keepScreen(machine);
-                throw;
+                throw PictureFailed{failure.what()};
             }
             break;
         }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <iosfwd>
+#include <string>
 #include <string_view>
 
 #include "platform/backend.h"
@@ -15,8 +16,12 @@
 
 namespace headless {
 
-// Thrown from keepPace when the script has run out, to stop the program where it is.
+// Thrown from keepPace to stop the program where it is: the script has run out, or a picture
+// could not be written. Neither is a std::exception, so no handler in the game can take them.
 struct ScriptFinished {};
+struct PictureFailed {
+    std::string message;
+};
 
 class HeadlessBackend : public platform::Backend {
 public:

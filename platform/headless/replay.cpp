@@ -1,7 +1,6 @@
 #include "platform/headless/replay.h"
 
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/png_writer.h"
 #include "platform/machine.h"
 
 namespace headless {
@@ -13,9 +12,9 @@ ReplayResult replay(const Script& script, const std::function<void()>& program, 
         platform::runProgram(backend, script.startOfDay, program);
     } catch (const ScriptFinished&) {
         // The script has run out and the program was stopped where it stood: no end line.
-    } catch (const FileError& failure) {
+    } catch (const PictureFailed& failure) {
         result.exitStatus = 2;
-        result.error = failure.what();
+        result.error = failure.message;
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/headless/png_writer.h"
 #include "platform/headless/replay.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
@@ -369,6 +370,18 @@ TEST(ReplayRun, TheSameScriptGivesTheSameEventsAndPictures) {
     }
     EXPECT_NE(runs[0].find("tone "), std::string::npos);
     EXPECT_EQ(runs[0], runs[1]);
+}
+
+TEST(PngWriter, AFailedWriteIsReportedWithItsReason) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    const platform::Page page{};
+    try {
+        headless::writePagePng("/dev/full", page);
+        ADD_FAILURE() << "a write to a full device passed";
+    } catch (const headless::FileError& error) {
+        EXPECT_NE(std::string(error.what()).find("cannot write /dev/full: No space left on device"), std::string::npos)
+            << error.what();
+    }
 }
 
 // --- the lullaway-replay program ---------------------------------------------------------------
