@@ -1,14 +1,31 @@
-// Placeholder until the game's endings exist.
+// The time-out: the message over the playfield, the siren, the ball taken away, then the
+// high-score entry and the main menu.
 #include "game/out_of_time.h"
 
+#include "app/images.h"
 #include "app/main_menu.h"
+#include "game/game_state.h"
 #include "platform/platform.h"
+#include "scores/high_score_entry.h"
 
 namespace game {
 
+using namespace platform;
+
 void outOfTime() {
-    platform::moveTextCursor(10, 34);
-    platform::printText("Out of time!", platform::Ending::Line);
+    moveTextCursor(10, 34);
+    printText("Out of time!", Ending::Line);
+
+    // Twenty rising runs of five tones.
+    for (int run = 0; run < 20; ++run) {
+        for (int frequency = 1000; frequency <= 5000; frequency += 1000) playTone(frequency, 0.2);
+    }
+    busyPause(2000);
+    // Put again with Xor, the ball vanishes and the message stays.
+    putImage(gameState.x, gameState.y, app::ballSprite, RasterOp::Xor);
+    busyPause(4000);
+
+    scores::recordHighScore();
     app::mainMenu();
 }
 
