@@ -53,13 +53,11 @@ std::uint8_t checkedColour(int colour) {
     return static_cast<std::uint8_t>(colour);
 }
 
-// floor(a / b) for b > 0.
-Coord floorDiv(Coord a, Coord b) { return a >= 0 ? a / b : -((-a + b - 1) / b); }
-
 // The pixels of the line from (x1, y1) to (x2, y2), both ends included, that lie on the page.
 // Along the longer axis every position gets one pixel; the other coordinate is the exact
 // position rounded to the nearest pixel, and a tie goes to the smaller coordinate, so a line
-// drawn from either end covers the same pixels. Only the positions on the screen are visited.
+// drawn from either end covers the same pixels. Only the positions on the screen are visited:
+// the first one's offset is computed, the rest follow by stepping its remainder.
 int rasterLine(Page& page, Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t colour, PixelRect& area) {
     const bool alongX = std::llabs(x2 - x1) >= std::llabs(y2 - y1);
     // Work in (major, minor) with the major coordinate increasing.
@@ -71,24 +69,50 @@ int rasterLine(Page& page, Coord x1, Coord y1, Coord x2, Coord y2, std::uint8_t 
     }
     const Coord majorLimit = alongX ? ScreenWidth : ScreenHeight;
     const Coord minorLimit = alongX ? ScreenHeight : ScreenWidth;
-    const Coord span = m2 - m1;
+    const Coord first = std::max<Coord>(m1, 0), last = std::min<Coord>(m2, majorLimit - 1);
+    if (first > last) return 0;
+
+    const Coord span = m2 - m1;  // > 0 unless the line is one point
     const Coord rise = std::llabs(n2 - n1);
-    const bool down = n2 >= n1;
+    if (rise == 0 && alongX) {  // a row: the exit sweep, separators, box edges
+        if (n1 < 0 || n1 >= ScreenHeight) return 0;
+        std::memset(&page[static_cast<std::size_t>(n1 * ScreenWidth + first)], colour,
+                    static_cast<std::size_t>(last - first + 1));
+        area.include(PixelRect{static_cast<int>(first), static_cast<int>(n1), static_cast<int>(last),
+                               static_cast<int>(n1)});
+        return static_cast<int>(last - first + 1);
+    }
+    const Coord sign = n2 >= n1 ? 1 : -1;
+    const Coord step = alongX ? 1 : ScreenWidth;           // one major position in the page
+    const Coord minorStep = alongX ? ScreenWidth : 1;      // one minor position in the page
+    // The minor offset at major offset i is floor((2 i rise + bias) / (2 span)): halves round
+    // down when the line goes down or right, up when it goes up or left.
+    const Coord denominator = 2 * std::max<Coord>(span, 1);
+    const Coord bias = sign > 0 ? denominator / 2 - 1 : denominator / 2;
+    const Coord numerator = 2 * (first - m1) * rise + bias;
+    Coord offset = numerator / denominator, remainder = numerator % denominator;
 
     int drawn = 0;
-    for (Coord m = std::max<Coord>(m1, 0); m <= std::min<Coord>(m2, majorLimit - 1); ++m) {
-        Coord n = n1;
-        if (span > 0) {
-            const Coord twice = 2 * (m - m1) * rise;
-            // Halves round down when the line goes down, up when it goes up: to the smaller one.
-            const Coord step = down ? floorDiv(twice + span - 1, 2 * span) : floorDiv(twice + span, 2 * span);
-            n = down ? n1 + step : n1 - step;
+    Coord firstDrawn = -1, lastDrawn = -1;
+    for (Coord m = first; m <= last; ++m) {
+        const Coord n = n1 + sign * offset;
+        if (n >= 0 && n < minorLimit) {
+            const Coord at = m * step + n * minorStep;
+            page[static_cast<std::size_t>(at)] = colour;
+            if (firstDrawn < 0) firstDrawn = at;
+            lastDrawn = at;
+            ++drawn;
         }
-        if (n < 0 || n >= minorLimit) continue;
-        const int x = static_cast<int>(alongX ? m : n), y = static_cast<int>(alongX ? n : m);
-        page[y * ScreenWidth + x] = colour;
-        area.include(x, y);
-        ++drawn;
+        remainder += 2 * rise;
+        if (remainder >= denominator) {
+            remainder -= denominator;
+            ++offset;
+        }
+    }
+    // The line is monotone in both coordinates, so its ends span its rectangle.
+    if (drawn > 0) {
+        area.include(static_cast<int>(firstDrawn % ScreenWidth), static_cast<int>(firstDrawn / ScreenWidth));
+        area.include(static_cast<int>(lastDrawn % ScreenWidth), static_cast<int>(lastDrawn / ScreenWidth));
     }
     return drawn;
 }
@@ -108,6 +132,34 @@ int fillRect(Page& page, const PixelRect& r, std::uint8_t colour) {
     const int width = r.x2 - r.x1 + 1;
     for (int y = r.y1; y <= r.y2; ++y) std::memset(&page[y * ScreenWidth + r.x1], colour, width);
     return width * (r.y2 - r.y1 + 1);
+}
+
+// Combines an image with the page at (left, top). Colour numbers are four bits; anything above
+// them in an image is ignored. Eight pixels go at a time as one 64-bit word, byte by byte.
+template <RasterOp op>
+void combine(Page& page, int left, int top, const Image& image) {
+    constexpr std::uint64_t Low = 0x0F0F0F0F0F0F0F0FULL;
+    auto pixels = [](std::uint64_t under, std::uint64_t over) -> std::uint64_t {
+        if constexpr (op == RasterOp::Or) return under | (over & Low);
+        if constexpr (op == RasterOp::And) return under & over;
+        if constexpr (op == RasterOp::Preset) return ~over & Low;
+        if constexpr (op == RasterOp::Pset) return over & Low;
+        if constexpr (op == RasterOp::Xor) return under ^ (over & Low);
+    };
+    const int width = image.width;
+    for (int row = 0; row < image.height; ++row) {
+        std::uint8_t* out = &page[(top + row) * ScreenWidth + left];
+        const std::uint8_t* in = &image.pixels[static_cast<std::size_t>(row) * width];
+        int i = 0;
+        for (; i + 8 <= width; i += 8) {
+            std::uint64_t under, over;
+            std::memcpy(&under, out + i, 8);
+            std::memcpy(&over, in + i, 8);
+            under = pixels(under, over);
+            std::memcpy(out + i, &under, 8);
+        }
+        for (; i < width; ++i) out[i] = static_cast<std::uint8_t>(pixels(out[i], in[i]) & 15);
+    }
 }
 
 }  // namespace
@@ -281,28 +333,12 @@ int Screen::putImage(double x, double y, const Image& image, RasterOp op) {
     lastX_ = x;
     lastY_ = y;
     const int left = static_cast<int>(px), top = static_cast<int>(py), width = image.width;
-    Page& page = drawing();
-    for (int row = 0; row < image.height; ++row) {
-        std::uint8_t* out = &page[(top + row) * ScreenWidth + left];
-        const std::uint8_t* in = &image.pixels[static_cast<std::size_t>(row) * width];
-        // Colour numbers are four bits; anything above them in an image is ignored.
-        switch (op) {
-        case RasterOp::Or:
-            for (int i = 0; i < width; ++i) out[i] = static_cast<std::uint8_t>(out[i] | (in[i] & 15));
-            break;
-        case RasterOp::And:
-            for (int i = 0; i < width; ++i) out[i] = static_cast<std::uint8_t>(out[i] & in[i]);
-            break;
-        case RasterOp::Preset:
-            for (int i = 0; i < width; ++i) out[i] = static_cast<std::uint8_t>(~in[i] & 15);
-            break;
-        case RasterOp::Pset:
-            for (int i = 0; i < width; ++i) out[i] = static_cast<std::uint8_t>(in[i] & 15);
-            break;
-        case RasterOp::Xor:
-            for (int i = 0; i < width; ++i) out[i] = static_cast<std::uint8_t>(out[i] ^ (in[i] & 15));
-            break;
-        }
+    switch (op) {
+    case RasterOp::Or: combine<RasterOp::Or>(drawing(), left, top, image); break;
+    case RasterOp::And: combine<RasterOp::And>(drawing(), left, top, image); break;
+    case RasterOp::Preset: combine<RasterOp::Preset>(drawing(), left, top, image); break;
+    case RasterOp::Pset: combine<RasterOp::Pset>(drawing(), left, top, image); break;
+    case RasterOp::Xor: combine<RasterOp::Xor>(drawing(), left, top, image); break;
     }
     touched(PixelRect{left, top, left + width - 1, top + image.height - 1});
     return width * image.height;

@@ -125,6 +125,45 @@ TEST_F(ScreenTest, LinesIncludeBothEndsAndRoundTiesAlikeFromEitherEnd) {
     EXPECT_EQ(lit(), (Pixels{{5, 5}}));
 }
 
+// The pixels of a line by its definition: one per position along the longer axis, the other
+// coordinate the exact one rounded to the nearest pixel, ties to the smaller; only those on the screen.
+Pixels lineByDefinition(long x1, long y1, long x2, long y2) {
+    const bool alongX = std::labs(x2 - x1) >= std::labs(y2 - y1);
+    const long m1 = alongX ? x1 : y1, m2 = alongX ? x2 : y2, n1 = alongX ? y1 : x1, n2 = alongX ? y2 : x2;
+    const long span = std::labs(m2 - m1), direction = m2 >= m1 ? 1 : -1;
+    Pixels pixels;
+    for (long i = 0; i <= span; ++i) {
+        const long m = m1 + direction * i;
+        if (m < 0 || m >= (alongX ? ScreenWidth : ScreenHeight)) continue;
+        // n = n1 + i (n2 - n1) / span, rounded with ties down: ceil((2 n span - span) / (2 span)).
+        long n = n1;
+        if (span > 0) {
+            const long twice = 2 * (n1 * span + i * (n2 - n1)) - span, d = 2 * span;
+            n = twice >= 0 ? (twice + d - 1) / d : -((-twice) / d);
+        }
+        const long x = alongX ? m : n, y = alongX ? n : m;
+        if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) pixels.insert({int(x), int(y)});
+    }
+    return pixels;
+}
+
+TEST_F(ScreenTest, LinesCoverThePixelsOfTheirDefinitionFromEitherEnd) {
+    const std::array<long, 4> lines[] = {
+        {0, 0, 639, 349},     {639, 0, 0, 349},  {-100, -37, 700, 400}, {320, -1000, 321, 2000},
+        {5, 5, 5, 300},       {600, 10, 700, 11}, {10, 340, -50, 360},  {100, 100, 37, 350},
+        {-100000, 5, 100000, 6}, {3, 7, 9, 10},  {700, -5, -60, 300},
+    };
+    for (const auto& l : lines) {
+        const Pixels expected = lineByDefinition(l[0], l[1], l[2], l[3]);
+        screen.clearPage();
+        EXPECT_EQ(screen.drawLine(l[0], l[1], l[2], l[3], 9), int(expected.size()));
+        EXPECT_EQ(lit(), expected) << l[0] << "," << l[1] << " to " << l[2] << "," << l[3];
+        screen.clearPage();
+        screen.drawLine(l[2], l[3], l[0], l[1], 9);
+        EXPECT_EQ(lit(), expected) << "backwards " << l[0] << "," << l[1] << " to " << l[2] << "," << l[3];
+    }
+}
+
 TEST_F(ScreenTest, LinesAreClippedToTheScreen) {
     EXPECT_EQ(screen.drawLine(0, 5, 640, 5, 14), 640);
     EXPECT_EQ(screen.drawLine(0, -1, 640, -1, 14), 0);
