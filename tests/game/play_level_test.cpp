@@ -2,7 +2,9 @@
 // time-out's tick, and the tick's length in modeled time.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/images.h"
@@ -10,6 +12,7 @@
 #include "game/game_state.h"
 #include "game/play_level.h"
 #include "platform/headless/replay.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 
@@ -69,9 +72,41 @@ TEST(PlayLevel, F1PausesWithoutPlayTimeAndTheKeyThatEndsThePauseDoesNothingElse)
     EXPECT_EQ(gameState.x, 301);
 }
 
+// A backend that shows every step of modeled time to a test, which may stop the program.
+class Watcher : public Backend {
+public:
+    explicit Watcher(std::function<void(Machine&)> watch) : watch_(std::move(watch)) {}
+    void keepPace(Machine& m) override { watch_(m); }
+    void toneQueued(const QueuedTone&) override {}
+    void fatalShown(Machine&, std::string_view) override {}
+    void programEnded(Machine&, int) override {}
+
+private:
+    std::function<void(Machine&)> watch_;
+};
+
 TEST(PlayLevel, TheLastTickShowsZeroAndMovesNothing) {
-    const auto run = play({300, 170, 3, 4, 1, 1, 0}, "wait 50\nkey left\nwait 300\n");
+    // Watched until the tick that counts down to 0 has written its status line; a Left waits
+    // in the buffer and must not be read.
+    Page page0{};
+    std::size_t keysWaiting = 0;
+    Watcher watcher([&](Machine& m) {
+        if (gameState.timeLeft == 0 && m.screen().cursorRow() == 2) {
+            page0 = m.screen().page(0);
+            keysWaiting = m.keys().size();
+            m.stop(0);
+        }
+    });
+    runProgram(watcher, 0, [] {
+        setScreenPages(0, 0);
+        app::buildSprites();
+        gameState = {300, 170, 3, 4, 1, 1, 0};
+        putImage(300, 170, app::ballSprite, RasterOp::Xor);
+        Machine::current().keys().press(keys::Left);
+        playLevel();
+    });
     EXPECT_EQ(gameState.timeLeft, 0);
+    EXPECT_EQ(keysWaiting, 1u);
     EXPECT_EQ((std::array{gameState.x, gameState.y, gameState.dx}), (std::array{300.0f, 170.0f, 4.0f}));
 
     // The status line reads "Time: 0 " exactly.
@@ -81,36 +116,25 @@ TEST(PlayLevel, TheLastTickShowsZeroAndMovesNothing) {
     expected.printNumber(0, Ending::Line);
     for (int y = 0; y < 14; ++y)
         for (int x = 0; x < 8 * 8; ++x)
-            ASSERT_EQ(run.pages[0][y * ScreenWidth + x], expected.pixel(0, x, y)) << x << ", " << y;
+            ASSERT_EQ(page0[y * ScreenWidth + x], expected.pixel(0, x, y)) << x << ", " << y;
 }
-
-// Notes the modeled time at which each tick counts the time down.
-class TickClock : public Backend {
-public:
-    std::vector<Nanos> ticks;
-    void keepPace(Machine& m) override {
-        if (gameState.timeLeft != last_) ticks.push_back(m.now());
-        last_ = gameState.timeLeft;
-        if (ticks.size() > 200) m.stop(0);
-    }
-    void toneQueued(const QueuedTone&) override {}
-    void fatalShown(Machine&, std::string_view) override {}
-    void programEnded(Machine&, int) override {}
-
-private:
-    float last_ = -1;
-};
 
 TEST(PlayLevel, ALevelOneTickIsTwoClockStepsFromAnyTimeOfDay) {
     // 65536 / 1193180 s a clock step; a clock reading costs 0.2 ms, so a tick ends within
     // that of its second step.
     const Nanos twoSteps = 109'850'877;
     for (const Nanos startOfDay : {Nanos{0}, Nanos{45'296'780'000'000}, Nanos{86'390'000'000'000}}) {
-        TickClock clock;
-        runProgram(clock, startOfDay, [] { playFrom({300, 170, 3, 4, 1, 800, 0}); });
-        ASSERT_GT(clock.ticks.size(), 200u);
-        for (std::size_t i = 3; i < clock.ticks.size(); ++i) {  // after the set-up and the first tick
-            const Nanos period = clock.ticks[i] - clock.ticks[i - 1];
+        std::vector<Nanos> ticks;  // the modeled time of each fall of timeLeft
+        float last = -1;
+        Watcher watcher([&](Machine& m) {
+            if (gameState.timeLeft != last) ticks.push_back(m.now());
+            last = gameState.timeLeft;
+            if (ticks.size() > 200) m.stop(0);
+        });
+        runProgram(watcher, startOfDay, [] { playFrom({300, 170, 3, 4, 1, 800, 0}); });
+        ASSERT_GT(ticks.size(), 200u);
+        for (std::size_t i = 3; i < ticks.size(); ++i) {  // after the set-up and the first tick
+            const Nanos period = ticks[i] - ticks[i - 1];
             ASSERT_NEAR(period, twoSteps, 400'000) << "tick " << i << " from " << startOfDay;
         }
     }
