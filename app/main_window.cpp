@@ -1,2 +1,5 @@
-// Placeholder: the window program's entry.
-int main() { return 0; }
+// The window program: the game in a window of its own.
+#include "app/program.h"
+#include "platform/window.h"
+
+int main() { return platform::runInWindow(app::runLullaway); }

@@ -1,0 +1,148 @@
+#include "platform/sdl/sdl_backend.h"
+
+#include <algorithm>
+#include <chrono>
+#include <stdexcept>
+#include <string>
+#include <thread>
+
+#include "platform/machine.h"
+#include "platform/sdl/sdl_keys.h"
+
+#ifdef LULLAWAY_WINDOW_TRACE
+// Measurement builds only (bench/window_cpu.sh): when the page changed and when it was shown.
+#include <cstdio>
+#include <ctime>
+#define WINDOW_TRACE(...) std::fprintf(stderr, __VA_ARGS__)
+#else
+#define WINDOW_TRACE(...) ((void)0)
+#endif
+
+namespace platform::sdl {
+
+namespace {
+
+// Events are fetched at least this often, also while the game sleeps: a close is seen at once
+// and a key waits no longer than this before the game can read it.
+constexpr Nanos PumpEvery = 2'000'000;
+
+}  // namespace
+
+WindowBackend::WindowBackend() {
+    SDL_SetHint(SDL_HINT_APP_NAME, "Lullaway");
+    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+    try {
+        video_ = std::make_unique<Video>();
+    } catch (const std::runtime_error&) {
+        SDL_Quit();
+        throw;
+    }
+    SDL_StartTextInput();
+}
+
+WindowBackend::~WindowBackend() {
+    audio_.reset();
+    video_.reset();
+    SDL_Quit();
+}
+
+Nanos WindowBackend::realNow() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+void WindowBackend::sleepFor(Nanos duration) { std::this_thread::sleep_for(std::chrono::nanoseconds(duration)); }
+
+void WindowBackend::keepPace(Machine& machine) {
+    machine_ = &machine;
+    if (!started_) {
+        started_ = true;
+        pacer_.anchor(machine.now(), realNow());
+    }
+    pacer_.keepPace(machine.now());
+}
+
+Nanos WindowBackend::service(Nanos real) {
+    if (real >= nextPump_) {
+        nextPump_ = real + PumpEvery;
+        pumpEvents();
+    }
+    if (!video_) return nextPump_;
+    Screen& screen = machine_->screen();
+    if (!screen.modeEntered()) return nextPump_;
+
+    const std::uint64_t changes = screen.visibleChanges();
+    if (shownOnce_ && changes == presentedChanges_ && !video_->needsRedraw()) return nextPump_;
+    // The first page is shown the moment the mode is entered; after that at most once a refresh.
+    if (shownOnce_ && real < nextPresent_) return std::min(nextPump_, nextPresent_);
+
+    video_->present(screen);
+    presentedChanges_ = changes;
+    nextPresent_ = real + video_->refreshPeriod();
+    if (!shownOnce_) {
+        shownOnce_ = true;
+#ifdef LULLAWAY_WINDOW_TRACE
+        timespec wall;
+        clock_gettime(CLOCK_REALTIME, &wall);
+        WINDOW_TRACE("first-frame %lld\n", static_cast<long long>(wall.tv_sec) * 1'000'000'000LL + wall.tv_nsec);
+#endif
+        // The sound device can take a while to open; the first frame is not kept waiting for it.
+        audio_ = std::make_unique<Audio>();
+    }
+    WINDOW_TRACE("present %lld %llu\n", static_cast<long long>(real), static_cast<unsigned long long>(changes));
+    return nextPump_;
+}
+
+void WindowBackend::pumpEvents() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+}
+
+void WindowBackend::handle(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_QUIT:  // the window's close, and SIGINT or SIGTERM
+        machine_->stop(0);
+    case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) machine_->stop(0);
+        if (video_) video_->windowEvent(event.window);
+        break;
+    case SDL_KEYDOWN:
+        if (togglesFullScreen(event.key.keysym.sym, event.key.keysym.mod)) {
+            if (!event.key.repeat && video_) video_->toggleFullScreen();
+        } else if (std::string key = keyFromKeyDown(event.key.keysym.sym, event.key.keysym.mod); !key.empty()) {
+            machine_->keys().press(key);
+        }
+        break;
+    case SDL_TEXTINPUT:
+        for (const std::string& key : keysFromText(event.text.text)) machine_->keys().press(key);
+        break;
+    case SDL_RENDER_TARGETS_RESET:
+        if (video_) video_->renderTargetsReset();
+        break;
+    case SDL_RENDER_DEVICE_RESET:
+        if (video_) video_->renderDeviceReset();
+        break;
+    default:
+        break;
+    }
+}
+
+void WindowBackend::toneQueued(const QueuedTone& tone) {
+    if (audio_) audio_->schedule(tone);
+}
+
+void WindowBackend::fatalShown(Machine&, std::string_view) {
+    nextPresent_ = 0;  // the report is shown at once
+}
+
+void WindowBackend::programEnded(Machine&, int) {
+    // The sound stops and the window closes now; SDL itself is shut down with the backend.
+    audio_.reset();
+    SDL_StopTextInput();
+    video_.reset();
+}
+
+}  // namespace platform::sdl

@@ -1,0 +1,50 @@
+// The window backend: keeps the game in step with real time, brings the window's key events
+// into the keyboard buffer, presents the visible page at most once per display refresh, plays
+// the queued tones and ends the program when the window is closed. Made by runInWindow.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <memory>
+
+#include "platform/backend.h"
+#include "platform/sdl/pacer.h"
+#include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_video.h"
+
+namespace platform::sdl {
+
+class WindowBackend final : public Backend, private Pacer::Hooks {
+public:
+    // Starts SDL and opens the window; throws std::runtime_error when there is no display.
+    WindowBackend();
+    ~WindowBackend() override;
+    WindowBackend(const WindowBackend&) = delete;
+    WindowBackend& operator=(const WindowBackend&) = delete;
+
+    void keepPace(Machine& machine) override;
+    void toneQueued(const QueuedTone& tone) override;
+    void fatalShown(Machine& machine, std::string_view message) override;
+    void programEnded(Machine& machine, int status) override;
+
+private:
+    Nanos realNow() override;
+    void sleepFor(Nanos duration) override;
+    Nanos service(Nanos real) override;
+
+    void pumpEvents();
+    void handle(const SDL_Event& event);
+
+    Machine* machine_ = nullptr;
+    std::unique_ptr<Video> video_;
+    std::unique_ptr<Audio> audio_;
+    Pacer pacer_{*this};
+    bool started_ = false;
+    bool shownOnce_ = false;
+    std::uint64_t presentedChanges_ = 0;
+    Nanos nextPump_ = 0;
+    Nanos nextPresent_ = 0;
+};
+
+}  // namespace platform::sdl

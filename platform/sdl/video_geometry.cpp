@@ -1,0 +1,37 @@
+#include "platform/sdl/video_geometry.h"
+
+#include <algorithm>
+
+namespace platform::sdl {
+
+int openingScale(int usableWidth, int usableHeight) {
+    return std::max(1, std::min(usableWidth / AspectWidth, usableHeight / AspectHeight));
+}
+
+Area letterbox(int outputWidth, int outputHeight) {
+    if (outputWidth <= 0 || outputHeight <= 0) return {};
+    // Widest 4:3 area whose height fits; if that is too wide, the tallest whose width fits.
+    int w = outputHeight * AspectWidth / AspectHeight;
+    int h = outputHeight;
+    if (w > outputWidth) {
+        w = outputWidth;
+        h = outputWidth * AspectHeight / AspectWidth;
+    }
+    return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
+}
+
+namespace {
+
+int factor(int view, int page, int maxTexture) {
+    int k = std::max(1, (view + page - 1) / page);
+    if (maxTexture > 0) k = std::max(1, std::min(k, maxTexture / page));
+    return k;
+}
+
+}  // namespace
+
+Prescale prescaleFor(const Area& view, int pageWidth, int pageHeight, int maxTextureWidth, int maxTextureHeight) {
+    return {factor(view.w, pageWidth, maxTextureWidth), factor(view.h, pageHeight, maxTextureHeight)};
+}
+
+}  // namespace platform::sdl
