@@ -1,0 +1,126 @@
+// Drives the whole program on the headless backend one key reading at a time, for the tests of
+// the title screen, the level cycle, the quit question and the exit sequence. Whenever the
+// keyboard buffer is found empty, the key it held has been read, and the driver's `nextKey`
+// decides the next one; so in the menu the k-th key is read at the marker's k-th step. An
+// observer sees the machine at every pace and at every key reading. Also the independent
+// calculation of the random sequence that the tests compare the stars and directions with.
+#pragma once
+
+#include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/program.h"
+#include "platform/headless/headless_backend.h"
+#include "platform/headless/script.h"
+#include "platform/machine.h"
+
+namespace flowtest {
+
+using platform::Machine;
+using platform::Nanos;
+
+inline constexpr Nanos Millis = 1'000'000;
+
+struct Driver {
+    // The next key to press once the last one has been read; nothing to press none yet.
+    // `read` counts the keys read so far.
+    std::function<std::optional<std::string>(Machine&, int read)> nextKey;
+    // At the pace right after the `read`-th key was read (the screen as it was when it was read,
+    // unless the key made the program draw at once).
+    std::function<void(Machine&, int read)> onRead;
+    // At every pace.
+    std::function<void(Machine&)> onPace;
+};
+
+// Presses the keys of a list one at a time, then nothing.
+inline std::function<std::optional<std::string>(Machine&, int)> keyList(std::vector<std::string> keys) {
+    return [keys = std::move(keys)](Machine&, int read) -> std::optional<std::string> {
+        if (read < static_cast<int>(keys.size())) return keys[read];
+        return std::nullopt;
+    };
+}
+
+class DrivingBackend : public headless::HeadlessBackend {
+public:
+    DrivingBackend(const headless::Script& script, headless::ReplayResult& result, Driver& driver)
+        : HeadlessBackend(script, result), driver_(driver) {}
+
+    void keepPace(Machine& machine) override {
+        char here = 0;
+        deepest_ = std::min(deepest_, reinterpret_cast<std::uintptr_t>(&here));
+        HeadlessBackend::keepPace(machine);
+        if (driver_.onPace) driver_.onPace(machine);
+        if (waiting_ && machine.keys().size() == 0) {
+            waiting_ = false;
+            ++read_;
+            if (driver_.onRead) driver_.onRead(machine, read_);
+        }
+        if (!waiting_ && driver_.nextKey) {
+            if (std::optional<std::string> key = driver_.nextKey(machine, read_)) {
+                machine.keys().press(*key);
+                waiting_ = true;
+            }
+        }
+    }
+
+    // The deepest the stack has reached at any pace: the lowest address of a local here.
+    std::uintptr_t deepestStack() const { return deepest_; }
+    int keysRead() const { return read_; }
+
+private:
+    Driver& driver_;
+    bool waiting_ = false;
+    int read_ = 0;
+    std::uintptr_t deepest_ = UINTPTR_MAX;
+};
+
+struct Run {
+    headless::ReplayResult result;
+    std::uintptr_t deepestStack = 0;
+    int keysRead = 0;
+};
+
+// Runs the whole program from the given time of day ("HH:MM:SS.hh") for at most `millis` of
+// modeled time, or until it ends.
+inline Run runProgram(Driver driver, long long millis, const std::string& clock = "00:00:00.00") {
+    const headless::Script script =
+        headless::parseScript("clock " + clock + "\nwait " + std::to_string(millis) + "\n");
+    Run run;
+    DrivingBackend backend(script, run.result, driver);
+    try {
+        platform::runProgram(backend, script.startOfDay, app::runLullaway);
+    } catch (const headless::ScriptFinished&) {
+        // The time given has run out; the pages are kept as they were.
+    }
+    run.deepestStack = backend.deepestStack();
+    run.keysRead = backend.keysRead();
+    return run;
+}
+
+// The game's random sequence, calculated here on its own: a 24-bit congruence seeded from the
+// clock reading at start-up.
+class RandomValues {
+public:
+    explicit RandomValues(double seed) {
+        const auto bits = std::bit_cast<std::uint64_t>(seed);
+        const auto mixed = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFF);
+        state_ = (mixed << 8) | (327680u & 0xFF);
+    }
+    float next() {
+        state_ = static_cast<std::uint32_t>((std::uint64_t{state_} * 16598013 + 12820163) % (1u << 24));
+        return static_cast<float>(state_) / 16777216.0f;
+    }
+    void skip(int n) {
+        for (int i = 0; i < n; ++i) next();
+    }
+
+private:
+    std::uint32_t state_;
+};
+
+}  // namespace flowtest

@@ -1,0 +1,109 @@
+// The pictures that the flow tests expect, drawn here on a scratch display of their own from the
+// texts and places that the game's screens are made of: the title screen with its stars from
+// the independent random sequence, and the quit question's page. Also comparisons of pages.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "app/images.h"
+#include "app/title_images.h"
+#include "platform/screen.h"
+#include "tests/app/flow_driver.h"
+
+namespace flowtest {
+
+using platform::Page;
+using platform::Screen;
+
+inline Screen blankScreen() {
+    Screen screen;
+    screen.setScreenPages(0, 0);
+    return screen;
+}
+
+inline void printAt(Screen& screen, int row, int column, int colour, std::string_view text) {
+    screen.setTextColor(colour);
+    screen.moveTextCursor(row, column);
+    screen.printText(text, platform::Ending::Semicolon);
+}
+
+// The 300 stars of the title screen, the next 600 values of `random`.
+inline void drawTitleStars(Screen& screen, RandomValues& random) {
+    for (int i = 0; i < 300; ++i) {
+        const float r1 = random.next();
+        const float r2 = random.next();
+        screen.plotPoint(640.0f * r1, 350.0f * r2, 7);
+    }
+}
+
+inline void drawTitleLogo(Screen& screen) {
+    for (auto [x, y] : {std::pair{104, 36}, {103, 37}, {102, 38}}) screen.putImage(x, y, app::logoImage, platform::RasterOp::Or);
+}
+
+// Each prompt line as white and green pieces, the blanks between them included.
+inline void drawPrompts(Screen& screen) {
+    printAt(screen, 19, 21, 15, "Press the Space Bar to begin ");
+    printAt(screen, 19, 50, 10, "Lullaway");
+    printAt(screen, 19, 58, 15, "...");
+    printAt(screen, 21, 19, 15, "Press Enter to see the ");
+    printAt(screen, 21, 42, 10, "Lullaway");
+    printAt(screen, 21, 50, 15, " score board.");
+    printAt(screen, 23, 25, 15, "Press Esc to Exit from ");
+    printAt(screen, 23, 48, 10, "Lullaway");
+    printAt(screen, 23, 56, 15, ".");
+}
+
+// The credit line printed whole in one go, in its 301 × 13 rectangle.
+inline platform::Image wholeCreditLine() {
+    Screen scratch = blankScreen();
+    printAt(scratch, 1, 1, 14, app::creditLine);
+    return scratch.captureImage(0, 0, 300, 12);
+}
+
+// The title screen as the menu leaves it when the marker runs, with the marker at `marker`
+// (none: taken away), its stars drawn from `random`.
+inline Page titleScreen(RandomValues& random, std::optional<std::pair<int, int>> marker) {
+    Screen screen = blankScreen();
+    drawTitleStars(screen, random);
+    drawTitleLogo(screen);
+    screen.putImage(181, 200, wholeCreditLine(), platform::RasterOp::Xor);
+    drawPrompts(screen);
+    if (marker) screen.putImage(marker->first, marker->second, app::markerSprite, platform::RasterOp::Xor);
+    return screen.page(0);
+}
+
+// Page 1 while the quit question waits: the question alone, the name in green.
+inline Page quitQuestionPage() {
+    Screen screen = blankScreen();
+    printAt(screen, 10, 15, 15, "Do you really want to quit this game of ");
+    printAt(screen, 10, 55, 10, "Lullaway");
+    printAt(screen, 10, 63, 15, " ?");
+    return screen.page(0);
+}
+
+// Whether two pages agree within (x1, y1)-(x2, y2); on a difference, how many pixels and where.
+inline ::testing::AssertionResult samePixels(const Page& got, const Page& expected, int x1, int y1, int x2, int y2) {
+    int differing = 0;
+    int firstX = -1, firstY = -1;
+    for (int y = y1; y <= y2; ++y) {
+        for (int x = x1; x <= x2; ++x) {
+            const std::size_t i = static_cast<std::size_t>(y) * platform::ScreenWidth + x;
+            if (got[i] == expected[i]) continue;
+            if (differing++ == 0) firstX = x, firstY = y;
+        }
+    }
+    if (differing == 0) return ::testing::AssertionSuccess();
+    const std::size_t i = static_cast<std::size_t>(firstY) * platform::ScreenWidth + firstX;
+    return ::testing::AssertionFailure() << differing << " pixels differ within (" << x1 << ", " << y1 << ")-(" << x2
+                                         << ", " << y2 << "), first at (" << firstX << ", " << firstY << "): got colour "
+                                         << int{got[i]} << ", expected " << int{expected[i]};
+}
+
+inline ::testing::AssertionResult samePage(const Page& got, const Page& expected) {
+    return samePixels(got, expected, 0, 0, platform::ScreenWidth - 1, platform::ScreenHeight - 1);
+}
+
+}  // namespace flowtest
