@@ -12,11 +12,13 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/script.h"
+#include "platform/keys.h"
 #include "platform/machine.h"
 
 namespace flowtest {
@@ -36,6 +38,11 @@ struct Driver {
     // At every pace.
     std::function<void(Machine&)> onPace;
 };
+
+namespace keys = platform::keys;
+
+// A key text as a string; its NUL, if any, kept.
+inline std::string k(std::string_view key) { return std::string(key); }
 
 // Presses the keys of a list one at a time, then nothing.
 inline std::function<std::optional<std::string>(Machine&, int)> keyList(std::vector<std::string> keys) {
@@ -79,7 +86,7 @@ private:
     std::uintptr_t deepest_ = UINTPTR_MAX;
 };
 
-struct Run {
+struct DrivenRun {
     headless::ReplayResult result;
     std::uintptr_t deepestStack = 0;
     int keysRead = 0;
@@ -87,10 +94,10 @@ struct Run {
 
 // Runs the whole program from the given time of day ("HH:MM:SS.hh") for at most `millis` of
 // modeled time, or until it ends.
-inline Run runProgram(Driver driver, long long millis, const std::string& clock = "00:00:00.00") {
+inline DrivenRun runDriven(Driver driver, long long millis, const std::string& clock = "00:00:00.00") {
     const headless::Script script =
         headless::parseScript("clock " + clock + "\nwait " + std::to_string(millis) + "\n");
-    Run run;
+    DrivenRun run;
     DrivingBackend backend(script, run.result, driver);
     try {
         platform::runProgram(backend, script.startOfDay, app::runLullaway);

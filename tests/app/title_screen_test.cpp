@@ -27,7 +27,7 @@ FirstStep titleAtFirstStep(const std::string& clock) {
         first.visiblePage = m.screen().visiblePage();
         first.textColor = m.screen().textColor();
     };
-    runProgram(driver, 4000, clock);
+    runDriven(driver, 4000, clock);
     return first;
 }
 
