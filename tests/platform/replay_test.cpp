@@ -2,6 +2,9 @@
 // pictures, determinism, and the lullaway-replay program's exit statuses and messages.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -372,16 +375,25 @@ TEST(ReplayRun, TheSameScriptGivesTheSameEventsAndPictures) {
     EXPECT_EQ(runs[0], runs[1]);
 }
 
-TEST(PngWriter, AFailedWriteIsReportedWithItsReason) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    const platform::Page page{};
+TEST(PngWriter, AFailedWriteIsReportedAndLeavesNoPartFile) {
+    ScopedWorkDir dir;
+    // A file size limit of 64 bytes makes the write fail part way, as a full disk would.
+    struct rlimit old {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = old;
+    small.rlim_cur = 64;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string message;
     try {
-        headless::writePagePng("/dev/full", page);
-        ADD_FAILURE() << "a write to a full device passed";
+        headless::writePagePng("big.png", platform::Page{});
     } catch (const headless::FileError& error) {
-        EXPECT_NE(std::string(error.what()).find("cannot write /dev/full: No space left on device"), std::string::npos)
-            << error.what();
+        message = error.what();
     }
+    setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_EQ(message, "cannot write big.png: File too large");
+    EXPECT_FALSE(std::filesystem::exists("big.png"));
 }
 
 // --- the lullaway-replay program ---------------------------------------------------------------
