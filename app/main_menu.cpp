@@ -12,6 +12,8 @@
 #include "game/play_level.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
+#include "scores/erase_high_scores.h"
+#include "scores/score_board.h"
 
 namespace app {
 
@@ -53,14 +55,14 @@ void enterMenuOnce() {
     if (stop.key == keys::Space) {
         playGame();
     } else if (stop.key == keys::Enter) {
-        // The score board comes here, between the two clears, once it exists.
         clearPage();
+        scores::showScoreBoard();
         clearPage();
     } else if (stop.key == keys::Esc) {
         exitSequence(stop.x, stop.y);
     } else if (stop.key == keys::F10) {
-        // The erase dialog comes here once it exists; it too ends by entering the menu.
-        mainMenu();
+        // Heeded on every edge of the lap: a key that worked only on one would look broken.
+        scores::eraseHighScores();
     }
 }
 
