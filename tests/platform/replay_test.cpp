@@ -2,6 +2,7 @@
 // pictures, determinism, and the lullaway-replay program's exit statuses and messages.
 #include <gtest/gtest.h>
 
+#include <png.h>
 #include <sys/resource.h>
 
 #include <csignal>
@@ -394,6 +395,42 @@ TEST(PngWriter, AFailedWriteIsReportedAndLeavesNoPartFile) {
     std::signal(SIGXFSZ, oldSignal);
     EXPECT_EQ(message, "cannot write big.png: File too large");
     EXPECT_FALSE(std::filesystem::exists("big.png"));
+}
+
+TEST(PageFixtures, ADifferenceIsLocatedAndForeignPicturesAreRefused) {
+    ScopedWorkDir dir;
+    platform::Page page{};
+    page[4 * platform::ScreenWidth + 3] = 13;
+    const std::string fixture = dir.path() + "/fixture.png";
+    headless::writePagePng(fixture, page);
+    EXPECT_TRUE(testsupport::pageMatchesFixture(page, fixture));
+
+    platform::Page other = page;
+    other[4 * platform::ScreenWidth + 3] = 0;
+    other[9 * platform::ScreenWidth + 600] = 2;
+    const ::testing::AssertionResult differs = testsupport::pageMatchesFixture(other, fixture);
+    EXPECT_FALSE(differs);
+    EXPECT_NE(std::string(differs.message()).find("2 pixels differ from " + fixture + " within (3, 4)-(600, 9); "
+                                                  "first at (3, 4): expected colour 13, got 0"),
+              std::string::npos)
+        << differs.message();
+
+    // An RGB picture with a colour that no EGA colour has, and one of the wrong size.
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = platform::ScreenWidth;
+    image.height = platform::ScreenHeight;
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image), 0);
+    rgb[0] = 1;
+    ASSERT_TRUE(png_image_write_to_file(&image, "odd.png", 0, rgb.data(), 0, nullptr));
+    image.height = 10;
+    ASSERT_TRUE(png_image_write_to_file(&image, "small.png", 0, rgb.data(), 0, nullptr));
+    std::string error;
+    EXPECT_FALSE(testsupport::readPagePng("odd.png", &error));
+    EXPECT_EQ(error, "odd.png: pixel (0, 0) has #010000, not an EGA colour");
+    EXPECT_FALSE(testsupport::readPagePng("small.png", &error));
+    EXPECT_EQ(error, "small.png: not 640 x 350 but 640 x 10");
 }
 
 // --- the lullaway-replay program ---------------------------------------------------------------

@@ -31,7 +31,9 @@ ScopedWorkDir::~ScopedWorkDir() {
     fs::remove_all(path_, ignored);
 }
 
-std::string fixturePath(const std::string& name) { return std::string(LULLAWAY_FIXTURES) + "/" + name; }
+std::string fixturePath(const std::string& name) {
+    return name.starts_with("/") ? name : std::string(LULLAWAY_FIXTURES) + "/" + name;
+}
 
 std::string readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);

@@ -27,7 +27,7 @@ private:
     std::string previous_;
 };
 
-// The path of a file in tests/fixtures.
+// The path of a file in tests/fixtures (an absolute path stays as it is).
 std::string fixturePath(const std::string& name);
 
 std::string readFile(const std::string& path);
