@@ -32,10 +32,10 @@ FirstStep titleAtFirstStep(const std::string& clock) {
 }
 
 TEST(TitleScreen, LayoutMatchesTheStarsLogoCreditAndPromptsDrawnOnTheirOwn) {
-    // Start-up seeds the sequence with the clock's reading in the first PC clock tick of the
-    // run: 0 at midnight; 78164.02 from 21:42:44.03, since that tick began 0.01 s earlier and
-    // lasts 54.9 ms from the start.
-    for (auto [clock, seed] : {std::pair{"00:00:00.00", 0.0}, {"21:42:44.03", double{78164.02f}}}) {
+    // Start-up seeds the sequence with the clock's reading in the run's first PC clock tick:
+    // 0 at midnight; from 03:28:11.65, a tick that began just before it, lasts 54.9 ms from the
+    // start and reads 12491.64 (the clock's hundredths come from whole ticks).
+    for (auto [clock, seed] : {std::pair{"00:00:00.00", 0.0}, {"03:28:11.65", double{12491.64f}}}) {
         SCOPED_TRACE(clock);
         const FirstStep first = titleAtFirstStep(clock);
         RandomValues random(seed);
