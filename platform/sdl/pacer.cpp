@@ -18,9 +18,9 @@ void Pacer::keepPace(Nanos modeled) {
     if (real - dueAt(modeled) > ForgetLag) anchor(modeled, real);
     Nanos wake = hooks_.service(real);
 
-    const Nanos due = dueAt(modeled);
-    if (due - real < SleepFrom) return;
+    if (dueAt(modeled) - real < SleepFrom) return;
     // Once asleep, sleep until real time has reached modeled time, not merely come close.
+    const Nanos due = dueAt(modeled) + (relaxed_ ? RelaxedLag : 0);
     while (real < due) {
         const Nanos slice = std::max(ShortestSlice, std::min({due - real, wake - real, LongestSlice}));
         hooks_.sleepFor(slice);

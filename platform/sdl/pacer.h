@@ -18,11 +18,14 @@ public:
     // The game sleeps only when it is this far ahead; below it, it simply goes on.
     static constexpr Nanos SleepFrom = 1'000'000;
     // The longest single sleep, so that a close of the window is seen at once.
-    static constexpr Nanos LongestSlice = 8'000'000;
+    static constexpr Nanos LongestSlice = 10'000'000;
     // A lag beyond this (the window was dragged, the machine was busy) is forgotten.
     static constexpr Nanos ForgetLag = 100'000'000;
     // The shortest sleep worth a system call.
     static constexpr Nanos ShortestSlice = 50'000;
+    // While relaxed, each sleep lasts until the game is this far behind: it then wakes about a
+    // hundred times a second instead of a thousand.
+    static constexpr Nanos RelaxedLag = 8'000'000;
 
     class Hooks {
     public:
@@ -40,6 +43,9 @@ public:
     void anchor(Nanos modeled, Nanos real);
     // Modeled time has reached `modeled`: sleeps (servicing) until real time has caught up.
     void keepPace(Nanos modeled);
+    // Relaxed pacing is for when nothing moves (a screen waiting for a key): the game may fall
+    // RelaxedLag behind, which nobody can see, and costs far fewer wake-ups.
+    void setRelaxed(bool relaxed) { relaxed_ = relaxed; }
 
     // The real time at which modeled time `modeled` is due.
     Nanos dueAt(Nanos modeled) const { return anchorReal_ + (modeled - anchorModeled_); }
@@ -50,6 +56,7 @@ private:
     Nanos anchorReal_ = 0;
     Nanos lastChecked_ = 0;
     bool checkedOnce_ = false;
+    bool relaxed_ = false;
 };
 
 }  // namespace platform::sdl

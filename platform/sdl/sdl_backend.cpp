@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -9,28 +10,23 @@
 #include "platform/machine.h"
 #include "platform/sdl/sdl_keys.h"
 
-#ifdef LULLAWAY_WINDOW_TRACE
-// Measurement builds only (bench/window_cpu.sh): when the page changed and when it was shown.
-#include <cstdio>
-#include <ctime>
-#define WINDOW_TRACE(...) std::fprintf(stderr, __VA_ARGS__)
-#else
-#define WINDOW_TRACE(...) ((void)0)
-#endif
+#include "platform/sdl/trace.h"
 
 namespace platform::sdl {
 
 namespace {
 
-// Events are fetched at least this often, also while the game sleeps: a close is seen at once
-// and a key waits no longer than this before the game can read it.
-constexpr Nanos PumpEvery = 2'000'000;
+// Events are fetched at most this often, and in every sleep slice that is at least this long:
+// a close is seen at once and a key waits no longer than a slice before the game can read it.
+constexpr Nanos PumpEvery = 4'000'000;
+// When the visible page has not changed for this long, nothing moves and pacing relaxes; it is
+// well above the play loop's tick, so play is always paced tightly.
+constexpr Nanos StillAfter = 250'000'000;
 
 }  // namespace
 
 WindowBackend::WindowBackend() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Lullaway");
-    SDL_SetHint(SDL_HINT_RENDER_VSYNC, "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
     try {
@@ -61,6 +57,12 @@ void WindowBackend::keepPace(Machine& machine) {
         started_ = true;
         pacer_.anchor(machine.now(), realNow());
     }
+    const std::uint64_t changes = machine.screen().visibleChanges();
+    if (changes != lastChanges_) {
+        lastChanges_ = changes;
+        lastChangeAt_ = machine.now();
+    }
+    pacer_.setRelaxed(machine.now() - lastChangeAt_ > StillAfter);
     pacer_.keepPace(machine.now());
 }
 
@@ -69,14 +71,22 @@ Nanos WindowBackend::service(Nanos real) {
         nextPump_ = real + PumpEvery;
         pumpEvents();
     }
-    if (!video_) return nextPump_;
+    // Pumps need no wake-up of their own: every sleep slice ends here.
+    const Nanos nothingDue = real + Pacer::LongestSlice;
+    if (!video_) return nothingDue;
     Screen& screen = machine_->screen();
-    if (!screen.modeEntered()) return nextPump_;
+    if (!screen.modeEntered()) return nothingDue;
 
     const std::uint64_t changes = screen.visibleChanges();
-    if (shownOnce_ && changes == presentedChanges_ && !video_->needsRedraw()) return nextPump_;
+#ifdef LULLAWAY_WINDOW_TRACE
+    if (changes != tracedChanges_) {
+        tracedChanges_ = changes;
+        WINDOW_TRACE("change %lld\n", static_cast<long long>(real));
+    }
+#endif
+    if (shownOnce_ && changes == presentedChanges_ && !video_->needsRedraw()) return nothingDue;
     // The first page is shown the moment the mode is entered; after that at most once a refresh.
-    if (shownOnce_ && real < nextPresent_) return std::min(nextPump_, nextPresent_);
+    if (shownOnce_ && real < nextPresent_) return nextPresent_;
 
     video_->present(screen);
     presentedChanges_ = changes;
@@ -92,7 +102,7 @@ Nanos WindowBackend::service(Nanos real) {
         audio_ = std::make_unique<Audio>();
     }
     WINDOW_TRACE("present %lld %llu\n", static_cast<long long>(real), static_cast<unsigned long long>(changes));
-    return nextPump_;
+    return nothingDue;
 }
 
 void WindowBackend::pumpEvents() {
@@ -118,12 +128,6 @@ void WindowBackend::handle(const SDL_Event& event) {
         break;
     case SDL_TEXTINPUT:
         for (const std::string& key : keysFromText(event.text.text)) machine_->keys().press(key);
-        break;
-    case SDL_RENDER_TARGETS_RESET:
-        if (video_) video_->renderTargetsReset();
-        break;
-    case SDL_RENDER_DEVICE_RESET:
-        if (video_) video_->renderDeviceReset();
         break;
     default:
         break;

@@ -45,6 +45,9 @@ private:
     std::uint64_t presentedChanges_ = 0;
     Nanos nextPump_ = 0;
     Nanos nextPresent_ = 0;
+    std::uint64_t lastChanges_ = 0;  // the visible page's change count, and when it last moved
+    Nanos lastChangeAt_ = 0;
+    std::uint64_t tracedChanges_ = 0;  // measurement builds only
 };
 
 }  // namespace platform::sdl

@@ -4,14 +4,15 @@
 #include <stdexcept>
 #include <string>
 
+#include "platform/sdl/trace.h"
+
 namespace platform::sdl {
 
 namespace {
 
 constexpr int IconSize = 20;
 constexpr int IconColour = 4;  // the ball's red
-
-std::uint32_t argb(int colour) { return 0xFF000000u | egaPalette[colour]; }
+constexpr std::uint32_t Opaque = 0xFF000000u;
 
 [[noreturn]] void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
 
@@ -23,70 +24,45 @@ void setIcon(SDL_Window* window) {
         auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch);
         for (int x = 0; x < IconSize; ++x) {
             const bool corner = (x == 0 || x == IconSize - 1) && (y == 0 || y == IconSize - 1);
-            row[x] = corner ? 0u : argb(IconColour);
+            row[x] = corner ? 0u : Opaque | egaPalette[IconColour];
         }
     }
     SDL_SetWindowIcon(window, icon);
     SDL_FreeSurface(icon);
 }
 
+bool isPlain32Bit(const SDL_Surface* surface) {
+    const Uint32 format = surface->format->format;
+    return format == SDL_PIXELFORMAT_RGB888 || format == SDL_PIXELFORMAT_ARGB8888;
+}
+
 }  // namespace
 
-Video::Video() {
+Video::Video() : scaler_(egaPalette, Opaque) {
+    // On X11 the window's pixels go straight to the server; without this SDL would route them
+    // through an OpenGL texture, which on a machine without a graphics chip is emulated on the
+    // processor at many times the cost. Other systems keep SDL's own choice.
+    if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+
     SDL_Rect usable{0, 0, AspectWidth, AspectHeight};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
     const int scale = openingScale(usable.w, usable.h);
 
     window_ = SDL_CreateWindow("Lullaway", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AspectWidth * scale,
-                               AspectHeight * scale, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+                               AspectHeight * scale, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) fail("cannot open the window");
     SDL_SetWindowMinimumSize(window_, AspectWidth / 2, AspectHeight / 2);
     setIcon(window_);
-
-    // No vsync: presents are paced by the backend, never by a blocking swap.
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-    if (renderer_ == nullptr) {
-        SDL_DestroyWindow(window_);
-        fail("cannot draw in the window");
-    }
-    SDL_RendererInfo info;
-    if (SDL_GetRendererInfo(renderer_, &info) == 0) {
-        maxTextureWidth_ = info.max_texture_width;
-        maxTextureHeight_ = info.max_texture_height;
-    }
-    if (!createTextures()) {
-        SDL_DestroyRenderer(renderer_);
-        SDL_DestroyWindow(window_);
-        fail("cannot make the page texture");
-    }
     readRefreshRate();
-
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderPresent(renderer_);
+    if (SDL_Surface* surface = fit()) {
+        SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        SDL_UpdateWindowSurface(window_);
+    }
 }
 
 Video::~Video() {
-    destroyTextures();
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-}
-
-bool Video::createTextures() {
-    page_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth, ScreenHeight);
-    shownPage_ = -1;
-    prescale_ = {0, 0};
-    redraw_ = true;
-    if (page_ == nullptr) return false;
-    SDL_SetTextureScaleMode(page_, SDL_ScaleModeNearest);
-    return true;
-}
-
-void Video::destroyTextures() {
-    if (target_ != nullptr) SDL_DestroyTexture(target_);
-    if (page_ != nullptr) SDL_DestroyTexture(page_);
-    target_ = page_ = nullptr;
 }
 
 void Video::readRefreshRate() {
@@ -97,100 +73,83 @@ void Video::readRefreshRate() {
     refreshPeriod_ = 1'000'000'000 / hertz;
 }
 
-void Video::upload(const Page& page, const PixelRect& rect) {
-    const SDL_Rect area{rect.x1, rect.y1, rect.x2 - rect.x1 + 1, rect.y2 - rect.y1 + 1};
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(page_, &area, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < area.h; ++y) {
-        auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + y * pitch);
-        const std::uint8_t* in = page.data() + (area.y + y) * ScreenWidth + area.x;
-        for (int x = 0; x < area.w; ++x) out[x] = argb(in[x] & 0x0F);
-    }
-    SDL_UnlockTexture(page_);
-}
-
-bool Video::fitTarget(const Area& view) {
-    const Prescale wanted = prescaleFor(view, ScreenWidth, ScreenHeight, maxTextureWidth_, maxTextureHeight_);
-    if (target_ != nullptr && wanted == prescale_) return true;
-    if (target_ != nullptr) SDL_DestroyTexture(target_);
-    target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, ScreenWidth * wanted.x,
-                                ScreenHeight * wanted.y);
-    prescale_ = wanted;
-    targetStale_ = true;
-    if (target_ == nullptr) return false;
-    SDL_SetTextureScaleMode(target_, SDL_ScaleModeLinear);
-    return true;
+// The window's pixels at its present size, with the view and the scaler to match; a surface
+// that is new (the window was resized) is drawn whole.
+SDL_Surface* Video::fit() {
+    SDL_Surface* surface = SDL_GetWindowSurface(window_);
+    if (surface == nullptr) return nullptr;
+    if (surface == surface_ && view_ == letterbox(surface->w, surface->h)) return surface;
+    surface_ = surface;
+    view_ = letterbox(surface->w, surface->h);
+    scaler_.resize(view_.w, view_.h);
+    if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
+    shadow_ = nullptr;
+    if (!isPlain32Bit(surface)) shadow_ = SDL_CreateRGBSurfaceWithFormat(0, view_.w, view_.h, 32, SDL_PIXELFORMAT_ARGB8888);
+    whole_ = true;
+    WINDOW_TRACE("surface %dx%d %s\n", surface->w, surface->h, SDL_GetPixelFormatName(surface->format->format));
+    return surface;
 }
 
 void Video::present(Screen& screen) {
-    if (page_ == nullptr) return;
+    SDL_Surface* surface = fit();
+    if (surface == nullptr) return;
     const int visible = screen.visiblePage();
     PixelRect changed = screen.takeDirty(visible);
     if (visible != shownPage_) {
-        // Another page is shown (or none was yet): all of it goes up.
-        changed = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
         shownPage_ = visible;
+        whole_ = true;
     }
-    if (!changed.empty()) upload(screen.page(visible), changed);
+    if (whole_) changed = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
 
-    int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const Area view = letterbox(outputWidth, outputHeight);
-    const SDL_Rect viewRect{view.x, view.y, view.w, view.h};
-
-    if (fitTarget(view)) {
-        SDL_SetRenderTarget(renderer_, target_);
-        if (targetStale_) {
-            SDL_RenderCopy(renderer_, page_, nullptr, nullptr);
-            targetStale_ = false;
-        } else if (!changed.empty()) {
-            const SDL_Rect from{changed.x1, changed.y1, changed.x2 - changed.x1 + 1, changed.y2 - changed.y1 + 1};
-            const SDL_Rect to{from.x * prescale_.x, from.y * prescale_.y, from.w * prescale_.x, from.h * prescale_.y};
-            SDL_RenderCopy(renderer_, page_, &from, &to);
+    Area drawn;
+    if (!changed.empty()) {
+        SDL_Surface* canvas = shadow_ != nullptr ? shadow_ : surface;
+        if (canvas == surface && whole_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+        if (SDL_MUSTLOCK(canvas)) SDL_LockSurface(canvas);
+        const int pitch = canvas->pitch / 4;
+        auto* origin = static_cast<std::uint32_t*>(canvas->pixels);
+        if (canvas == surface) origin += view_.y * pitch + view_.x;
+        drawn = scaler_.draw(screen.page(visible), changed, origin, pitch);
+        if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+        if (canvas == shadow_) {
+            if (whole_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+            SDL_Rect from{drawn.x, drawn.y, drawn.w, drawn.h};
+            SDL_Rect to{view_.x + drawn.x, view_.y + drawn.y, drawn.w, drawn.h};
+            SDL_BlitSurface(shadow_, &from, surface, &to);
         }
-        SDL_SetRenderTarget(renderer_, nullptr);
     }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, target_ != nullptr ? target_ : page_, nullptr, &viewRect);
-    SDL_RenderPresent(renderer_);
-    redraw_ = false;
+
+    if (whole_ || exposed_) {
+        SDL_UpdateWindowSurface(window_);
+    } else if (drawn.w > 0 && drawn.h > 0) {
+        const SDL_Rect rect{view_.x + drawn.x, view_.y + drawn.y, drawn.w, drawn.h};
+        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    }
+    whole_ = exposed_ = false;
 }
 
 void Video::toggleFullScreen() {
     const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
     SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-    redraw_ = true;
+    whole_ = true;
 }
 
 void Video::windowEvent(const SDL_WindowEvent& event) {
     switch (event.event) {
     case SDL_WINDOWEVENT_DISPLAY_CHANGED:
         readRefreshRate();
-        redraw_ = true;
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        whole_ = true;
         break;
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_SIZE_CHANGED:
-    case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_SHOWN:
-        redraw_ = true;
+    case SDL_WINDOWEVENT_RESTORED:
+        exposed_ = true;
         break;
     default:
         break;
     }
-}
-
-void Video::renderTargetsReset() {
-    targetStale_ = true;
-    redraw_ = true;
-}
-
-void Video::renderDeviceReset() {
-    // Every texture is gone with the device; they are made again and the page uploaded whole.
-    // Should that fail, the window stays black rather than ending the game.
-    destroyTextures();
-    createTextures();
 }
 
 }  // namespace platform::sdl

@@ -1,6 +1,6 @@
-// The window and what it shows: the visible page at 4:3, letterboxed, enlarged by a whole factor
-// with nearest-neighbour into an intermediate target and from there to the window with linear
-// filtering, so that pixels stay crisp and rows even. Only what changed on the page is uploaded.
+// The window and what it shows: the visible page at 4:3, letterboxed, drawn by the page scaler
+// straight into the window's pixels. Only the part of the window that a change on the page
+// reaches is drawn and put on the display; a new size or another page draws all of it.
 // Owned by the window backend, which decides when to present.
 #pragma once
 
@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "platform/screen.h"
+#include "platform/sdl/page_scaler.h"
 #include "platform/sdl/video_geometry.h"
 
 namespace platform::sdl {
@@ -22,35 +23,29 @@ public:
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;
 
-    // Shows the visible page of `screen`, uploading only what changed since the last present.
+    // Shows the visible page of `screen`: what changed since the last present, or all of it.
     void present(Screen& screen);
-    // Something besides the page (size, exposure, lost textures) needs the window drawn again.
-    bool needsRedraw() const { return redraw_; }
+    // Something besides the page (a new size, an uncovered window) needs a present.
+    bool needsRedraw() const { return whole_ || exposed_; }
 
     void toggleFullScreen();
     void windowEvent(const SDL_WindowEvent& event);
-    void renderTargetsReset();
-    void renderDeviceReset();
 
     // The display's refresh period in nanoseconds (60 Hz when the display does not say).
     std::int64_t refreshPeriod() const { return refreshPeriod_; }
 
 private:
-    bool createTextures();
-    void destroyTextures();
+    SDL_Surface* fit();
     void readRefreshRate();
-    void upload(const Page& page, const PixelRect& rect);
-    bool fitTarget(const Area& view);
 
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* page_ = nullptr;    // the page at its own size, streaming
-    SDL_Texture* target_ = nullptr;  // the page enlarged by whole factors
-    Prescale prescale_{0, 0};
-    int maxTextureWidth_ = 0, maxTextureHeight_ = 0;
-    int shownPage_ = -1;             // which page the page texture holds; -1: none yet
-    bool targetStale_ = true;        // the target must be drawn again from the page texture
-    bool redraw_ = true;
+    SDL_Surface* surface_ = nullptr;  // the window's pixels, as last fitted
+    SDL_Surface* shadow_ = nullptr;   // the view in 32-bit colour, when the window uses another format
+    PageScaler scaler_;
+    Area view_;
+    int shownPage_ = -1;              // the page the window shows; -1: none yet
+    bool whole_ = true;               // all of the window must be drawn again
+    bool exposed_ = false;            // the window's pixels must be put on the display again
     std::int64_t refreshPeriod_ = 16'666'667;
 };
 

@@ -67,6 +67,10 @@ float ToneSynth::wave() const {
 
 void ToneSynth::render(float* out, std::size_t count) {
     std::lock_guard lock(mutex_);
+    if (!running_ && size_ == 0 && gain_ == 0) {
+        std::fill(out, out + count, 0.0f);  // silence, the usual case
+        return;
+    }
     for (std::size_t i = 0; i < count; ++i) {
         if (!running_) {
             // Sound starts from silence: rests before the first tone mean nothing now, and the

@@ -20,18 +20,4 @@ Area letterbox(int outputWidth, int outputHeight) {
     return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
 }
 
-namespace {
-
-int factor(int view, int page, int maxTexture) {
-    int k = std::max(1, (view + page - 1) / page);
-    if (maxTexture > 0) k = std::max(1, std::min(k, maxTexture / page));
-    return k;
-}
-
-}  // namespace
-
-Prescale prescaleFor(const Area& view, int pageWidth, int pageHeight, int maxTextureWidth, int maxTextureHeight) {
-    return {factor(view.w, pageWidth, maxTextureWidth), factor(view.h, pageHeight, maxTextureHeight)};
-}
-
 }  // namespace platform::sdl

@@ -19,13 +19,4 @@ int openingScale(int usableWidth, int usableHeight);
 // The largest 4:3 area centred in an output of this size (black bars fill the rest).
 Area letterbox(int outputWidth, int outputHeight);
 
-// The whole factors by which the page is first enlarged with nearest-neighbour, so that the
-// second, linear step to `view` only ever shrinks (each page row then keeps an even height with
-// at most one blended row at its edge); no larger than the renderer's limit.
-struct Prescale {
-    int x = 1, y = 1;
-    bool operator==(const Prescale&) const = default;
-};
-Prescale prescaleFor(const Area& view, int pageWidth, int pageHeight, int maxTextureWidth, int maxTextureHeight);
-
 }  // namespace platform::sdl
