@@ -1,5 +1,7 @@
 #include "app/title_marker.h"
 
+#include <utility>
+
 #include "app/images.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
