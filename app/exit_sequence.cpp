@@ -10,8 +10,9 @@ namespace app {
 
 using namespace platform;
 
-void exitSequence(int markerX, int markerY) {
-    putImage(markerX, markerY, markerSprite, RasterOp::Xor);
+void exitSequence() {
+    // The marker stands at the last point, where the menu's last put left it.
+    putImage(markerSprite, RasterOp::Xor);
 
     // Blanks take the prompt lines away, the green name included: printed cells are drawn whole.
     for (const PromptLine& line : promptLines) {

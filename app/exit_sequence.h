@@ -10,8 +10,8 @@ namespace app {
 inline constexpr std::string_view authorLine = "Thank you for playing! Bye";
 static_assert(authorLine.size() == 26);
 
-// Expects the title screen as the main menu leaves it, with the marker standing at
-// (markerX, markerY). Reads no key. Ends the program.
-[[noreturn]] void exitSequence(int markerX, int markerY);
+// Expects the title screen as the main menu leaves it, with the marker standing where the
+// menu's most recent putImage put it. Reads no key. Ends the program.
+[[noreturn]] void exitSequence();
 
 }  // namespace app

@@ -59,7 +59,7 @@ void enterMenuOnce() {
         scores::showScoreBoard();
         clearPage();
     } else if (stop.key == keys::Esc) {
-        exitSequence(stop.x, stop.y);
+        exitSequence();
     } else if (stop.key == keys::F10) {
         // Heeded on every edge of the lap: a key that worked only on one would look broken.
         scores::eraseHighScores();

@@ -50,6 +50,8 @@ void fillBox(double x1, double y1, double x2, double y2, int colour);
 Image captureImage(double x1, double y1, double x2, double y2);
 // Upper left corner at (x, y); the image must lie wholly on the screen.
 void putImage(double x, double y, const Image& image, RasterOp op);
+// The same at the last point: where the most recent drawing operation left it.
+void putImage(const Image& image, RasterOp op);
 // From the last point: "L n" draws n pixels left, "D n" n pixels down, in the drawing colour;
 // either case, blanks ignored, e.g. "l10 d40 l40 d50".
 void drawPath(std::string_view path);

@@ -76,6 +76,10 @@ void putImage(double x, double y, const Image& image, RasterOp op) {
     onScreen(costs::AreaPixel, [&](Screen& s) { return s.putImage(x, y, image, op); });
 }
 
+void putImage(const Image& image, RasterOp op) {
+    onScreen(costs::AreaPixel, [&](Screen& s) { return s.putImage(s.lastX(), s.lastY(), image, op); });
+}
+
 void drawPath(std::string_view path) {
     onScreen(costs::PlottedPixel, [&](Screen& s) { return s.drawPath(path); });
 }
