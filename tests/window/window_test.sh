@@ -1,0 +1,142 @@
+#!/bin/bash
+# End-to-end test of the window program ($1: the lullaway binary) under its own virtual X
+# display: the window opens at 4:3 with the playfield at its scaled places, keys reach the game,
+# a resized window letterboxes, and closing the window or SIGTERM ends the program with status 0. Needs xvfb, xdotool, imagemagick, x11-utils and a C compiler with
+# Xlib headers; without them it is skipped (status 77).
+set -u
+
+game=$(realpath "$1")
+for tool in Xvfb xdotool import convert xwininfo cc; do
+    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+done
+
+work=$(mktemp -d)
+xvfb=""
+game_pid=""
+cleanup() {
+    [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+trap cleanup EXIT
+fail() { echo "FAIL: $*"; [ -f "$work/game.err" ] && sed 's/^/  game: /' "$work/game.err"; exit 1; }
+
+# What a window manager sends when the player closes the window: WM_DELETE_WINDOW.
+cat > "$work/close.c" <<'C'
+#include <X11/Xlib.h>
+#include <stdlib.h>
+int main(int argc, char** argv) {
+    Display* d = XOpenDisplay(NULL);
+    if (d == NULL || argc < 2) return 2;
+    XEvent e = {0};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = (Window)strtoul(argv[1], NULL, 0);
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = XInternAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
+    XCloseDisplay(d);
+    return 0;
+}
+C
+cc -o "$work/close" "$work/close.c" -lX11 || { echo "SKIP: cannot build the close helper (libx11-dev?)"; exit 77; }
+
+# A display of its own, on whatever number is free.
+exec {fd}>"$work/display"
+Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
+xvfb=$!
+for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start"
+export DISPLAY=":$(head -n1 "$work/display")"
+export SDL_AUDIODRIVER=dummy
+
+start_game() {
+    # The score file goes to the current directory; keep it in the scratch directory.
+    (cd "$work" && exec env --default-signal=INT "$game" 2>"$work/game.err") &
+    game_pid=$!
+    window=$(timeout 10 xdotool search --sync --name '^Lullaway$' | head -n1)
+    [ -n "$window" ] || fail "no window titled Lullaway"
+}
+
+# Ends the program with `how` and expects status 0 within a few seconds.
+expect_end() {
+    local how=$1
+    for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
+    kill -0 "$game_pid" 2>/dev/null && fail "still running 5 s after $how"
+    wait "$game_pid"
+    local status=$?
+    game_pid=""
+    [ "$status" -eq 0 ] || fail "status $status after $how"
+    echo "ok: $how ends the program with status 0"
+}
+
+size_of() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
+
+shot() { import -window "$window" "$work/shot.png" 2>/dev/null; }
+
+# The distinct colours of a rectangle of the last shot (w h x y), as hex, sorted.
+colours() { convert "$work/shot.png" -crop "${1}x${2}+${3}+${4}" +repage -unique-colors -depth 8 txt:- |
+            awk 'NR > 1 {print $3}' | sort -u | tr '\n' ' '; }
+# The share of a rectangle of the last shot that is black, 0 to 1.
+black_share() { convert "$work/shot.png" -crop "${1}x${2}+${3}+${4}" +repage -fill white +opaque black \
+                -colorspace gray -format '%[fx:1-mean]' info:; }
+
+Blue="#0000AA "
+# The level's frame in a view of w × h at x0: page pixels scale by w/640 across and h/350 down.
+# Left border page columns 0-8, right 630-639, top rows 15-23, bottom 340-349; the playfield
+# (9,24)-(629,339) is black but for a few stars, the ball and perhaps the level's announcement.
+playfield_at() {
+    local x0=$1 w=$2 h=$3
+    px() { echo $(( x0 + $1 * w / 640 )); }
+    py() { echo $(( $1 * h / 350 )); }
+    [ "$(colours $(( 8 * w / 640 )) $(( 300 * h / 350 )) $(px 0) $(py 25))" = "$Blue" ] || return 1
+    [ "$(colours $(( 9 * w / 640 )) $(( 300 * h / 350 )) $(( $(px 630) + 1 )) $(py 25))" = "$Blue" ] || return 1
+    [ "$(colours $(( 600 * w / 640 )) $(( 7 * h / 350 )) $(px 20) $(( $(py 15) + 1 )))" = "$Blue" ] || return 1
+    [ "$(colours $(( 600 * w / 640 )) $(( 8 * h / 350 )) $(px 20) $(( $(py 341) + 1 )))" = "$Blue" ] || return 1
+    local share
+    share=$(black_share $(( 618 * w / 640 )) $(( 312 * h / 350 )) $(( $(px 10) + 1 )) $(( $(py 25) + 1 )))
+    awk -v s="$share" 'BEGIN {exit !(s > 0.9)}' || return 1
+    # The status line above the frame lies on black.
+    share=$(black_share "$w" $(( 14 * h / 350 )) "$x0" 0)
+    awk -v s="$share" 'BEGIN {exit !(s > 0.8)}'
+}
+
+# --- First run: window, playfield, full screen, close ---------------------------------------
+start_game
+[ "$(size_of)" = "1280x960" ] || fail "window is $(size_of), not 1280x960 (2 × 640 × 480 on a 1920 × 1080 desktop)"
+echo "ok: the window opens at 1280x960 (4:3)"
+
+# The title screen may come first: Space goes on until the playfield shows (at most a few times).
+found=""
+for attempt in $(seq 8); do
+    sleep 1
+    shot
+    if playfield_at 0 1280 960; then found=1; break; fi
+    xdotool key --window "$window" space
+done
+[ -n "$found" ] || { cp "$work/shot.png" /tmp/lullaway-window-test.png; fail "no playfield at its scaled place (last shot: /tmp/lullaway-window-test.png)"; }
+echo "ok: the playfield's blue frame and black field are at their places, scaled 2 across and 960/350 down"
+
+# Resized, the window letterboxes: 1920 × 1080 shows the 4:3 picture of 1440 × 1080 between
+# black bars. (Full screen needs a window manager, which this display has not.) The window is
+# moved to the corner first, so that all of it is on the display for the picture.
+xdotool windowmove "$window" 0 0
+xdotool windowsize "$window" 1920 1080
+sleep 1.5
+[ "$(size_of)" = "1920x1080" ] || fail "resizing gave a window of $(size_of)"
+shot
+[ "$(colours 240 1080 0 0)" = "#000000 " ] || fail "no black bar left of the picture"
+[ "$(colours 240 1080 1680 0)" = "#000000 " ] || fail "no black bar right of the picture"
+playfield_at 240 1440 1080 || fail "no playfield in the 1440x1080 picture"
+echo "ok: resized to 1920x1080 it shows the playfield at 1440x1080 between black bars"
+
+"$work/close" "$window"
+expect_end "closing the window"
+
+# --- Second run: SIGTERM ------------------------------------------------------------------------
+start_game
+sleep 1
+kill -TERM "$game_pid"
+expect_end "SIGTERM"
+exit 0
