@@ -35,6 +35,7 @@ public:
     }
 
     std::string run() {
+        makeRoom();
         show();
         for (;;) {
             const std::string key = pollKey();
