@@ -12,9 +12,20 @@
 
 #include "platform/sdl/trace.h"
 
+#ifdef LULLAWAY_WINDOW_TRACE
+#include <atomic>
+#include <csignal>
+#endif
+
 namespace platform::sdl {
 
 namespace {
+
+#ifdef LULLAWAY_WINDOW_TRACE
+// Measurement builds only: SIGUSR1 presses Space, so a run without a display can be driven.
+std::atomic<int> spacesSignalled{0};
+extern "C" void signalSpace(int) { spacesSignalled.fetch_add(1); }
+#endif
 
 // Events are fetched at most this often, and in every sleep slice that is at least this long:
 // a close is seen at once and a key waits no longer than a slice before the game can read it.
@@ -36,6 +47,9 @@ WindowBackend::WindowBackend() {
         throw;
     }
     SDL_StartTextInput();
+#ifdef LULLAWAY_WINDOW_TRACE
+    std::signal(SIGUSR1, signalSpace);
+#endif
 }
 
 WindowBackend::~WindowBackend() {
@@ -70,6 +84,12 @@ Nanos WindowBackend::service(Nanos real) {
     if (real >= nextPump_) {
         nextPump_ = real + PumpEvery;
         pumpEvents();
+#ifdef LULLAWAY_WINDOW_TRACE
+        for (; spacesSignalled.load() > 0; spacesSignalled.fetch_sub(1)) {
+            WINDOW_TRACE("key %lld\n", static_cast<long long>(real));
+            machine_->keys().press(" ");
+        }
+#endif
     }
     // Pumps need no wake-up of their own: every sleep slice ends here.
     const Nanos nothingDue = real + Pacer::LongestSlice;
@@ -120,6 +140,7 @@ void WindowBackend::handle(const SDL_Event& event) {
         if (video_) video_->windowEvent(event.window);
         break;
     case SDL_KEYDOWN:
+        WINDOW_TRACE("key %lld\n", static_cast<long long>(realNow()));
         if (togglesFullScreen(event.key.keysym.sym, event.key.keysym.mod)) {
             if (!event.key.repeat && video_) video_->toggleFullScreen();
         } else if (std::string key = keyFromKeyDown(event.key.keysym.sym, event.key.keysym.mod); !key.empty()) {
