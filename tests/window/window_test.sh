@@ -1,12 +1,13 @@
 #!/bin/bash
 # End-to-end test of the window program ($1: the lullaway binary) under its own virtual X
-# display: the window opens at 4:3 with the playfield at its scaled places, keys reach the game,
+# display: the window opens at 4:3 with the ball as its icon and the playfield at its scaled
+# places, keys reach the game,
 # a resized window letterboxes, and closing the window or SIGTERM ends the program with status 0. Needs xvfb, xdotool, imagemagick, x11-utils and a C compiler with
 # Xlib headers; without them it is skipped (status 77).
 set -u
 
 game=$(realpath "$1")
-for tool in Xvfb xdotool import convert xwininfo cc; do
+for tool in Xvfb xdotool import convert xwininfo xprop cc; do
     command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
 done
 
@@ -106,6 +107,15 @@ playfield_at() {
 start_game
 [ "$(size_of)" = "1280x960" ] || fail "window is $(size_of), not 1280x960 (2 × 640 × 480 on a 1920 × 1080 desktop)"
 echo "ok: the window opens at 1280x960 (4:3)"
+
+# The icon is the ball: 20 × 20 in EGA red (0xFFAA0000 with alpha), its four corners transparent.
+icon=$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/, /\n/g')
+red=$(( 0xFFAA0000 ))
+pixel() { echo "$icon" | sed -n "$(( 3 + $2 * 20 + $1 ))p"; }
+[ "$(echo "$icon" | sed -n 1,2p | tr '\n' ' ')" = "20 20 " ] || fail "the icon is not 20 x 20"
+for corner in "0 0" "19 0" "0 19" "19 19"; do [ "$(pixel $corner)" = 0 ] || fail "icon corner $corner is not transparent"; done
+[ "$(echo "$icon" | grep -c "^$red\$")" = 396 ] || fail "the icon is not all red but its corners"
+echo "ok: the window's icon is the ball"
 
 # The title screen may come first: Space goes on until the playfield shows (at most a few times).
 found=""
