@@ -1,9 +1,9 @@
 #!/bin/bash
 # End-to-end test of the window program ($1: the lullaway binary) under its own virtual X
 # display: the window opens at 4:3 with the ball as its icon and the playfield at its scaled
-# places, keys reach the game,
-# a resized window letterboxes, and closing the window or SIGTERM ends the program with status 0. Needs xvfb, xdotool, imagemagick, x11-utils and a C compiler with
-# Xlib headers; without them it is skipped (status 77).
+# places, keys reach the game, a resized window letterboxes, and closing the window or SIGTERM
+# ends the program with status 0. Needs xvfb, xdotool, imagemagick, x11-utils and a C compiler
+# with Xlib headers; without them it is skipped (status 77).
 set -u
 
 game=$(realpath "$1")
