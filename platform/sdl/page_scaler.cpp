@@ -75,9 +75,14 @@ Area PageScaler::draw(const Page& page, const PixelRect& changed, std::uint32_t*
     const Area area = reach(changed);
     for (int y = area.y; y < area.y + area.h; ++y) {
         const Tap& row = rows_[y];
+        std::uint32_t* out = view + static_cast<std::ptrdiff_t>(y) * pitch;
+        // A view row that shows the same page row as the one above it is a copy of that row.
+        if (y > area.y && row.weight == 0 && rows_[y - 1].weight == 0 && rows_[y - 1].first == row.first) {
+            std::copy_n(out - pitch + area.x, area.w, out + area.x);
+            continue;
+        }
         const std::uint8_t* upper = page.data() + row.first * ScreenWidth;
         const std::uint8_t* lower = page.data() + row.second * ScreenWidth;
-        std::uint32_t* out = view + static_cast<std::ptrdiff_t>(y) * pitch;
         for (int x = area.x; x < area.x + area.w; ++x) {
             const Tap& column = columns_[x];
             const std::uint32_t top = mix(palette_[upper[column.first] & 15], palette_[upper[column.second] & 15], column.weight);
