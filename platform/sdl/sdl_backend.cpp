@@ -9,7 +9,6 @@
 
 #include "platform/machine.h"
 #include "platform/sdl/sdl_keys.h"
-
 #include "platform/sdl/trace.h"
 
 #ifdef LULLAWAY_WINDOW_TRACE
@@ -133,8 +132,9 @@ void WindowBackend::pumpEvents() {
 
 void WindowBackend::handle(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:  // the window's close, and SIGINT or SIGTERM
+    case SDL_QUIT:  // the window's close, and SIGINT or SIGTERM: the same end as endProgram
         machine_->stop(0);
+        break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) machine_->stop(0);
         if (video_) video_->windowEvent(event.window);
