@@ -1,9 +1,9 @@
 #!/bin/bash
 # End-to-end test of the window program ($1: the lullaway binary) under its own virtual X
 # display: the window opens at 4:3 with the ball as its icon and the playfield at its scaled
-# places, keys reach the game, a resized window letterboxes, and closing the window or SIGTERM
-# ends the program with status 0. Needs xvfb, xdotool, imagemagick, x11-utils and a C compiler
-# with Xlib headers; without them it is skipped (status 77).
+# places, typed keys reach the game, a resized window letterboxes, and closing the window,
+# SIGTERM or SIGINT ends the program with status 0. Needs xvfb, xdotool, imagemagick,
+# x11-utils and a C compiler with Xlib headers; without them it is skipped (status 77).
 set -u
 
 game=$(realpath "$1")
@@ -53,7 +53,8 @@ export DISPLAY=":$(head -n1 "$work/display")"
 export SDL_AUDIODRIVER=dummy
 
 start_game() {
-    # The score file goes to the current directory; keep it in the scratch directory.
+    # The score file goes to the current directory; keep it in the scratch directory. A job
+    # started with & ignores SIGINT unless told otherwise; a player's terminal does not.
     (cd "$work" && exec env --default-signal=INT "$game" 2>"$work/game.err") &
     game_pid=$!
     window=$(timeout 10 xdotool search --sync --name '^Lullaway$' | head -n1)
@@ -123,7 +124,8 @@ for attempt in $(seq 8); do
     sleep 1
     shot
     if playfield_at 0 1280 960; then found=1; break; fi
-    xdotool key --window "$window" space
+    # Typed as a player types (XTEST), into the focused window.
+    xdotool windowfocus --sync "$window" key space
 done
 [ -n "$found" ] || { cp "$work/shot.png" /tmp/lullaway-window-test.png; fail "no playfield at its scaled place (last shot: /tmp/lullaway-window-test.png)"; }
 echo "ok: the playfield's blue frame and black field are at their places, scaled 2 across and 960/350 down"
@@ -144,9 +146,11 @@ echo "ok: resized to 1920x1080 it shows the playfield at 1440x1080 between black
 "$work/close" "$window"
 expect_end "closing the window"
 
-# --- Second run: SIGTERM ------------------------------------------------------------------------
-start_game
-sleep 1
-kill -TERM "$game_pid"
-expect_end "SIGTERM"
+# --- Further runs: SIGTERM and SIGINT ------------------------------------------------------------
+for signal in TERM INT; do
+    start_game
+    sleep 1
+    kill -"$signal" "$game_pid"
+    expect_end "SIG$signal"
+done
 exit 0
