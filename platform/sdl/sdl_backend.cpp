@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <ctime>
 #include <stdexcept>
 #include <string>
@@ -39,6 +40,14 @@ WindowBackend::WindowBackend() {
     SDL_SetHint(SDL_HINT_APP_NAME, "Lullaway");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());
+    // With no display at all SDL falls back on a driver that shows nothing; a game nobody can
+    // see or close would run for ever, so that is only taken when it was asked for by name.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const char* asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+    if ((std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0) && (asked == nullptr || *asked == 0)) {
+        SDL_Quit();
+        throw std::runtime_error("no display to open the window on");
+    }
     try {
         video_ = std::make_unique<Video>();
     } catch (const std::runtime_error&) {
