@@ -2,7 +2,7 @@
 # End-to-end test of the window program ($1: the lullaway binary) under its own virtual X
 # display: the window opens at 4:3 with the ball as its icon and the playfield at its scaled
 # places, typed keys reach the game, a resized window letterboxes, and closing the window,
-# SIGTERM or SIGINT ends the program with status 0. Needs xvfb, xdotool, imagemagick,
+# SIGTERM or SIGINT ends the program with status 0; with no display it fails plainly. Needs xvfb, xdotool, imagemagick,
 # x11-utils and a C compiler with Xlib headers; without them it is skipped (status 77).
 set -u
 
@@ -42,6 +42,13 @@ int main(int argc, char** argv) {
 }
 C
 cc -o "$work/close" "$work/close.c" -lX11 || { echo "SKIP: cannot build the close helper (libx11-dev?)"; exit 77; }
+
+# With no display at all the program says so and fails, rather than running where nobody sees it.
+(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 10 "$game" 2>"$work/nodisplay.err")
+status=$?
+[ "$status" -eq 1 ] && grep -q "no display" "$work/nodisplay.err" ||
+    fail "without a display: status $status, $(cat "$work/nodisplay.err")"
+echo "ok: without a display it reports that and ends with status 1"
 
 # A display of its own, on whatever number is free.
 exec {fd}>"$work/display"
