@@ -7,7 +7,7 @@ packages=(
   cmake g++ make pkg-config
   libsdl2-dev libpng-dev
   libgtest-dev googletest libbenchmark-dev
-  xvfb xdotool imagemagick x11-utils   # the window's end-to-end test
+  xvfb xdotool imagemagick x11-utils libx11-dev   # the window's end-to-end test
 )
 
 missing=()

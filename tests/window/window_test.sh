@@ -3,12 +3,19 @@
 # display: the window opens at 4:3 with the ball as its icon and the playfield at its scaled
 # places, typed keys reach the game, a resized window letterboxes, and closing the window,
 # SIGTERM or SIGINT ends the program with status 0; with no display it fails plainly. Needs xvfb, xdotool, imagemagick,
-# x11-utils and a C compiler with Xlib headers; without them it is skipped (status 77).
+# x11-utils and a C compiler with Xlib headers; without them it is skipped (status 77), except
+# in CI, where a missing tool is a missing install step and fails the test.
 set -u
+
+skip() {
+    echo "SKIP: $*"
+    [ -n "${CI:-}" ] && exit 1
+    exit 77
+}
 
 game=$(realpath "$1")
 for tool in Xvfb xdotool import convert xwininfo xprop cc; do
-    command -v "$tool" >/dev/null || { echo "SKIP: $tool is not installed"; exit 77; }
+    command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
 work=$(mktemp -d)
@@ -41,7 +48,7 @@ int main(int argc, char** argv) {
     return 0;
 }
 C
-cc -o "$work/close" "$work/close.c" -lX11 || { echo "SKIP: cannot build the close helper (libx11-dev?)"; exit 77; }
+cc -o "$work/close" "$work/close.c" -lX11 || skip "cannot build the close helper (libx11-dev?)"
 
 # With no display at all the program says so and fails, rather than running where nobody sees it.
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 10 "$game" 2>"$work/nodisplay.err")
