@@ -65,7 +65,7 @@ int main() {
     recorder.stopAt = Nanos{modeledSeconds} * 1'000'000'000;
     runProgram(recorder, 0, flyForever);
     std::vector<double> periods;
-    for (std::size_t i = 2; i < recorder.ticks.size(); ++i)
+    for (std::size_t i = 3; i < recorder.ticks.size(); ++i)  // after the set-up and the first tick
         periods.push_back((recorder.ticks[i] - recorder.ticks[i - 1]) / 1e6);
     std::sort(periods.begin(), periods.end());
     const double median = periods[periods.size() / 2];
