@@ -21,11 +21,21 @@ Machine& Machine::current() {
 }
 
 void Machine::spend(Nanos cost) {
+    ++spends_;
     if (cost > 0) now_ += cost;
     if (!stopping_) backend_.keepPace(*this);
 }
 
 void Machine::waitUntil(Nanos t) { spend(t - now_); }
+
+float Machine::readClock(Nanos cost) {
+    const bool straightAfterAReading = spends_ == spendsAtClockRead_;
+    spend(cost);
+    if (straightAfterAReading && clock_.ticksAt(now_) == tickAtClockRead_) waitUntil(clock_.nextTickAfter(now_));
+    spendsAtClockRead_ = spends_;
+    tickAtClockRead_ = clock_.ticksAt(now_);
+    return clock_.secondsAt(now_);
+}
 
 void Machine::stop(int status) {
     if (!stopping_) {

@@ -3,6 +3,7 @@
 // program runs; the backend it was made with keeps pace with it.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 #include "platform/backend.h"
@@ -43,6 +44,10 @@ public:
     void waitUntil(Nanos t);
     // Ends the program: the backend silences and closes, then ProgramEnd unwinds the stack.
     [[noreturn]] void stop(int status);
+    // Reads the clock. A reading that follows the last one with nothing in between, and would
+    // give the same value, can only be part of a wait on the clock: time moves on to the clock's
+    // next tick at once, so such a wait costs one sleep instead of hundreds of readings.
+    float readClock(Nanos cost);
 
 private:
     Backend& backend_;
@@ -52,6 +57,9 @@ private:
     RandomSequence random_;
     PcClock clock_;
     Nanos now_ = 0;
+    std::uint64_t spends_ = 0;
+    std::uint64_t spendsAtClockRead_ = 0;
+    std::int64_t tickAtClockRead_ = -1;
     bool stopping_ = false;
 };
 

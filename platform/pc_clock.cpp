@@ -15,6 +15,15 @@ std::int64_t PcClock::ticksAt(Nanos t) const {
     return static_cast<std::int64_t>(ticks % TicksPerDay);
 }
 
+Nanos PcClock::nextTickAfter(Nanos t) const {
+    const __int128 perTick = static_cast<__int128>(PitDivisor) * 1'000'000'000;
+    const __int128 sinceMidnight = static_cast<__int128>(startOfDay_) + t;
+    const __int128 next = sinceMidnight * PitHz / perTick + 1;
+    // The first whole nanosecond at which next × perTick / PitHz has been reached.
+    const __int128 at = (next * perTick + PitHz - 1) / PitHz;
+    return static_cast<Nanos>(at - startOfDay_);
+}
+
 std::int64_t PcClock::hundredthsAt(Nanos t) const {
     return ticksAt(t) * PitDivisor * 100 / PitHz;
 }

@@ -22,6 +22,8 @@ public:
     std::int64_t hundredthsAt(Nanos t) const;
     // ((hours × 60 + minutes) × 60 + seconds) + hundredths / 100, in single precision.
     float secondsAt(Nanos t) const;
+    // The first modeled time after t at which the clock ticks on.
+    Nanos nextTickAfter(Nanos t) const;
 
     // Whole hundredths in a clock reading, recovered exactly (a float near 86400 is off by
     // less than half a hundredth).

@@ -117,11 +117,7 @@ void playTone(int frequency, double duration) {
     m.backend().toneQueued(m.tones().push(frequency, steps, m.now()));
 }
 
-float clockSeconds() {
-    Machine& m = machine();
-    m.spend(costs::ClockRead);
-    return m.clock().secondsAt(m.now());
-}
+float clockSeconds() { return machine().readClock(costs::ClockRead); }
 
 float randomUnit() {
     Machine& m = machine();

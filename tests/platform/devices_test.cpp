@@ -56,6 +56,19 @@ TEST(PcClock, StartsAtTheTimeOfDayAndWrapsAtMidnight) {
     EXPECT_EQ(PcClock::hundredthsOf(clock.secondsAt(0)), clock.hundredthsAt(0));
 }
 
+TEST(PcClock, NextTickIsTheFirstNanosecondOfTheFollowingTick) {
+    const Nanos nearMidnight = (23 * 3600 + 59 * 60 + 59) * 1'000'000'000LL + 950'000'000;
+    for (const Nanos start : {Nanos{0}, Nanos{45'296'780'000'000}, nearMidnight}) {
+        const PcClock clock(start);
+        for (const Nanos t : {Nanos{0}, Nanos{54'925'438}, Nanos{54'925'439}, Nanos{1'000'000'000}}) {
+            const Nanos next = clock.nextTickAfter(t);
+            EXPECT_GT(next, t);
+            EXPECT_NE(clock.ticksAt(next), clock.ticksAt(t)) << start << " " << t;
+            EXPECT_EQ(clock.ticksAt(next - 1), clock.ticksAt(t)) << start << " " << t;
+        }
+    }
+}
+
 TEST(ToneQueue, StepsAreRoundedTwentyTwoTimesTheDurationPlusHalf) {
     struct Case { double duration; int steps; };
     for (const Case c : {Case{0.2, 6}, {0.05, 1}, {0.01, 0}, {0.0, 0}, {1.0, 33}, {18.2, 600}})
