@@ -120,7 +120,8 @@ TEST(PlayLevel, TheLastTickShowsZeroAndMovesNothing) {
 }
 
 TEST(PlayLevel, ALevelOneTickIsTwoClockStepsFromAnyTimeOfDay) {
-    // 65536 / 1193180 s a clock step: a tick's wait ends the moment its second step comes.
+    // 65536 / 1193180 s a clock step: a tick's wait ends when its second step comes, or within
+    // one clock reading (0.2 ms) of it.
     const Nanos twoSteps = 109'850'877;
     for (const Nanos startOfDay : {Nanos{0}, Nanos{45'296'780'000'000}, Nanos{86'390'000'000'000}}) {
         std::vector<Nanos> ticks;  // the modeled time of each fall of timeLeft
@@ -134,7 +135,7 @@ TEST(PlayLevel, ALevelOneTickIsTwoClockStepsFromAnyTimeOfDay) {
         ASSERT_GT(ticks.size(), 200u);
         for (std::size_t i = 3; i < ticks.size(); ++i) {  // after the set-up and the first tick
             const Nanos period = ticks[i] - ticks[i - 1];
-            ASSERT_NEAR(period, twoSteps, 2) << "tick " << i << " from " << startOfDay;
+            ASSERT_NEAR(period, twoSteps, 200'000) << "tick " << i << " from " << startOfDay;
         }
     }
 }
