@@ -5,7 +5,7 @@ namespace platform::sdl {
 namespace {
 
 constexpr int WantedRate = 48000;
-constexpr Uint16 WantedSamples = 512;  // about 11 ms a callback, well inside the lead-in
+constexpr Uint16 WantedSamples = 1024;  // about 21 ms a callback, inside the 40 ms lead-in
 
 }  // namespace
 
