@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake g++ make pkg-config
   libsdl2-dev libpng-dev
-  libgtest-dev googletest libbenchmark-dev
+  libgtest-dev googletest
   xvfb xdotool imagemagick x11-utils libx11-dev   # the window's end-to-end test
 )
 
