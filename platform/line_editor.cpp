@@ -154,8 +154,7 @@ std::string readLine(std::string_view prompt) {
         printText(std::string(prompt) + "? ", Ending::Semicolon);
         const std::string line = EditSession(machine).run();
         if (const std::optional<std::string> item = inputItem(line)) {
-            const int x = roundHalfEven(lastX), y = roundHalfEven(lastY);
-            if (x >= 0 && x < ScreenWidth && y >= 0 && y < ScreenHeight) screen.captureImage(lastX, lastY, lastX, lastY);
+            screen.restoreLastPoint(lastX, lastY);
             return *item;
         }
         printText("Redo from start", Ending::Line);

@@ -62,6 +62,9 @@ public:
     int cursorColumn() const { return cursor_[active_].column; }
     double lastX() const { return lastX_; }
     double lastY() const { return lastY_; }
+    // Puts the last point back where an earlier operation left it (the line editor draws its
+    // cursor with captures and puts, and leaves the drawing state as it found it).
+    void restoreLastPoint(double x, double y) { lastX_ = x; lastY_ = y; }
 
     // Pixels written on a page since the last take, for presenting only what changed. A page
     // that becomes the visible one counts as written whole.

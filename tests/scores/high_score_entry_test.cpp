@@ -92,12 +92,6 @@ headless::ReplayResult record(float score, const std::string& script) {
     });
 }
 
-ino_t inodeOf(const char* path) {
-    struct stat info {};
-    stat(path, &info);
-    return info.st_ino;
-}
-
 TEST(RecordHighScore, AQualifyingScoreIsCongratulatedNamedAndMerged) {
     testsupport::ScopedWorkDir dir;
     writeFile("lullaway.scr", scoreFileBytes(stored(Falling)));
@@ -116,11 +110,11 @@ TEST(RecordHighScore, AQualifyingScoreIsCongratulatedNamedAndMerged) {
 TEST(RecordHighScore, AScoreThatDoesNotQualifyShowsNothingAndLeavesTheFile) {
     testsupport::ScopedWorkDir dir;
     writeFile("lullaway.scr", scoreFileBytes(stored(Falling)));
-    const ino_t before = inodeOf("lullaway.scr");
+    const ino_t before = testsupport::inodeOf("lullaway.scr");
     const auto run = record(100, "wait 2000\n");
     EXPECT_EQ(run.programStatus, 0);
     EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(stored(Falling)));
-    EXPECT_EQ(inodeOf("lullaway.scr"), before);  // not even rewritten
+    EXPECT_EQ(testsupport::inodeOf("lullaway.scr"), before);  // not even rewritten
     for (std::uint8_t pixel : run.pages[0]) ASSERT_EQ(pixel, 0);
 }
 

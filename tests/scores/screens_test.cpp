@@ -106,12 +106,6 @@ headless::ReplayResult erase(const std::string& script) {
     });
 }
 
-ino_t inodeOf(const char* path) {
-    struct stat info {};
-    stat(path, &info);
-    return info.st_ino;
-}
-
 TEST(EraseHighScores, AsksOnAClearedPage) {
     testsupport::ScopedWorkDir dir;
     const auto run = erase("wait 3000\n");
@@ -138,12 +132,12 @@ TEST(EraseHighScores, YOrLowerCaseYWritesTheResetTableAnythingElseKeepsTheFile) 
         HighScoreTable kept = resetTable();
         kept.entries[0] = {"Ann", 715};
         writeFile("lullaway.scr", scoreFileBytes(kept));
-        const ino_t before = inodeOf("lullaway.scr");
+        const ino_t before = testsupport::inodeOf("lullaway.scr");
         // The key is typed while the question is drawn; the menu begins afresh either way.
         const auto run = erase("wait 100\n" + std::string(answer) + "\nwait 8000\n");
         EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(erases ? resetTable() : kept));
         if (!erases) {
-            EXPECT_EQ(inodeOf("lullaway.scr"), before);
+            EXPECT_EQ(testsupport::inodeOf("lullaway.scr"), before);
         }
         EXPECT_EQ(textAt(run.pages[0], 19, 21, 19), "Press the Space Bar");
         EXPECT_EQ(run.events.find("fatal"), std::string::npos);

@@ -1,6 +1,7 @@
 #include "support/test_support.h"
 
 #include <png.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -33,6 +34,12 @@ ScopedWorkDir::~ScopedWorkDir() {
 
 std::string fixturePath(const std::string& name) {
     return name.starts_with("/") ? name : std::string(LULLAWAY_FIXTURES) + "/" + name;
+}
+
+ino_t inodeOf(const char* path) {
+    struct stat info {};
+    stat(path, &info);
+    return info.st_ino;
 }
 
 std::string readFile(const std::string& path) {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,6 +33,8 @@ private:
 std::string fixturePath(const std::string& name);
 
 std::string readFile(const std::string& path);
+// The file's inode number, to tell a file rewritten by rename from the same file left alone.
+ino_t inodeOf(const char* path);
 void writeFile(const std::string& path, const std::string& contents);
 
 // Reads a 640 × 350 PNG whose colours are all EGA colours into colour numbers; on failure
