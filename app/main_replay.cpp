@@ -25,15 +25,15 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    headless::Script script;
+    platform::headless::Script script;
     try {
-        script = headless::parseScript(text.str());
-    } catch (const headless::ScriptError& error) {
+        script = platform::headless::parseScript(text.str());
+    } catch (const platform::headless::ScriptError& error) {
         std::cerr << path << ":" << error.line() << ": " << error.message() << "\n";
         return 2;
     }
 
-    const headless::ReplayResult result = headless::replay(script, app::runLullaway, &std::cout);
+    const platform::headless::ReplayResult result = platform::headless::replay(script, app::runLullaway, &std::cout);
     std::cout.flush();
     if (result.exitStatus != 0) std::cerr << "lullaway-replay: " << result.error << "\n";
     if (!std::cout) {

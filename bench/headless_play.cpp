@@ -54,7 +54,7 @@ private:
 int main() {
     constexpr int modeledSeconds = 600;
     const auto begin = std::chrono::steady_clock::now();
-    const auto run = headless::replay("wait 600000\n", flyForever);
+    const auto run = platform::headless::replay("wait 600000\n", flyForever);
     const double real = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
     std::printf("headless: %d s of modeled play in %.3f s of real time: %.0f times real time\n",
                 modeledSeconds, real, modeledSeconds / real);

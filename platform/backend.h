@@ -3,13 +3,13 @@
 // (platform/sdl/) and the headless harness (platform/headless/). Game code never sees it.
 #pragma once
 
-#include <cstdint>
 #include <string_view>
+
+#include "platform/nanos.h"
 
 namespace platform {
 
 class Machine;
-using Nanos = std::int64_t;  // modeled time since program start
 
 struct QueuedTone {
     int frequency = 0;  // hertz

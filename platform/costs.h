@@ -4,11 +4,9 @@
 // docs/DECISIONS.md gives the reasons for each figure.
 #pragma once
 
-#include <cstdint>
+#include "platform/nanos.h"
 
 namespace platform::costs {
-
-using Nanos = std::int64_t;
 
 inline constexpr Nanos Count = 1'250'000;          // one count of busyPause
 inline constexpr Nanos Operation = 10'000;         // every display call, besides its pixels

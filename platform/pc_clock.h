@@ -5,9 +5,9 @@
 
 #include <cstdint>
 
-namespace platform {
+#include "platform/nanos.h"
 
-using Nanos = std::int64_t;
+namespace platform {
 
 class PcClock {
 public:

@@ -4,9 +4,9 @@
 
 #include "platform/headless/png_writer.h"
 
-namespace headless {
+namespace platform::headless {
 
-long long wholeMillis(platform::Nanos t) {
+long long wholeMillis(Nanos t) {
     // Modeled time never runs backwards from 0, so truncation is the floor.
     return static_cast<long long>(t / NanosPerMilli);
 }
@@ -20,7 +20,7 @@ void HeadlessBackend::scheduleNext() {
     nextDue_ = next_ < script_.commands.size() ? script_.commands[next_].at : script_.end;
 }
 
-void HeadlessBackend::carryOutDue(platform::Machine& machine) {
+void HeadlessBackend::carryOutDue(Machine& machine) {
     while (next_ < script_.commands.size() && script_.commands[next_].at <= machine.now()) {
         // Moved on first, so that a command that throws is not carried out again.
         const Command& command = script_.commands[next_++];
@@ -33,14 +33,14 @@ void HeadlessBackend::carryOutDue(platform::Machine& machine) {
     }
 }
 
-void HeadlessBackend::carryOut(platform::Machine& machine, const Command& command) {
+void HeadlessBackend::carryOut(Machine& machine, const Command& command) {
     switch (command.kind) {
         case Command::Kind::Key:
             // A full buffer drops the key, as a PC's does.
             machine.keys().press(command.key);
             break;
         case Command::Kind::Picture: {
-            const platform::Screen& screen = machine.screen();
+            const Screen& screen = machine.screen();
             const int page = command.page == Command::VisiblePage ? screen.visiblePage() : command.page;
             try {
                 writePagePng(command.file, screen.page(page));
@@ -53,23 +53,23 @@ void HeadlessBackend::carryOut(platform::Machine& machine, const Command& comman
     }
 }
 
-void HeadlessBackend::toneQueued(const platform::QueuedTone& tone) {
+void HeadlessBackend::toneQueued(const QueuedTone& tone) {
     event("tone " + std::to_string(wholeMillis(tone.queuedAt)) + " " + std::to_string(tone.frequency) + " " +
           std::to_string(tone.steps));
 }
 
-void HeadlessBackend::fatalShown(platform::Machine& machine, std::string_view message) {
+void HeadlessBackend::fatalShown(Machine& machine, std::string_view message) {
     event("fatal " + std::to_string(wholeMillis(machine.now())) + " " + std::string(message));
 }
 
-void HeadlessBackend::programEnded(platform::Machine& machine, int status) {
+void HeadlessBackend::programEnded(Machine& machine, int status) {
     result_.programStatus = status;
     keepScreen(machine);
     event("end " + std::to_string(wholeMillis(machine.now())) + " " + std::to_string(status));
 }
 
-void HeadlessBackend::keepScreen(platform::Machine& machine) {
-    const platform::Screen& screen = machine.screen();
+void HeadlessBackend::keepScreen(Machine& machine) {
+    const Screen& screen = machine.screen();
     result_.pages[0] = screen.page(0);
     result_.pages[1] = screen.page(1);
     result_.visiblePage = screen.visiblePage();
@@ -82,4 +82,4 @@ void HeadlessBackend::event(const std::string& line) {
     if (events_ != nullptr) *events_ << line << '\n';
 }
 
-}  // namespace headless
+}  // namespace platform::headless

@@ -14,7 +14,7 @@
 #include "platform/headless/replay_result.h"
 #include "platform/headless/script.h"
 
-namespace headless {
+namespace platform::headless {
 
 // Thrown from keepPace to stop the program where it is: the script has run out, or a picture
 // could not be written. Neither is a std::exception, so no handler in the game can take them.
@@ -23,25 +23,25 @@ struct PictureFailed {
     std::string message;
 };
 
-class HeadlessBackend : public platform::Backend {
+class HeadlessBackend : public Backend {
 public:
     // Records into `result`; also writes each event line to `events` when given.
     HeadlessBackend(const Script& script, ReplayResult& result, std::ostream* events = nullptr);
 
     // The hot path is one comparison: nothing is due before nextDue_.
-    void keepPace(platform::Machine& machine) override {
+    void keepPace(Machine& machine) override {
         if (machine.now() >= nextDue_) carryOutDue(machine);
     }
-    void toneQueued(const platform::QueuedTone& tone) override;
-    void fatalShown(platform::Machine& machine, std::string_view message) override;
-    void programEnded(platform::Machine& machine, int status) override;
+    void toneQueued(const QueuedTone& tone) override;
+    void fatalShown(Machine& machine, std::string_view message) override;
+    void programEnded(Machine& machine, int status) override;
 
     // Copies the machine's pages into the result; the machine goes when the run ends.
-    void keepScreen(platform::Machine& machine);
+    void keepScreen(Machine& machine);
 
 private:
-    void carryOutDue(platform::Machine& machine);
-    void carryOut(platform::Machine& machine, const Command& command);
+    void carryOutDue(Machine& machine);
+    void carryOut(Machine& machine, const Command& command);
     void event(const std::string& line);
     void scheduleNext();
 
@@ -49,10 +49,10 @@ private:
     ReplayResult& result_;
     std::ostream* events_;
     std::size_t next_ = 0;
-    platform::Nanos nextDue_ = 0;
+    Nanos nextDue_ = 0;
 };
 
 // Whole modeled milliseconds since program start, as the event lines give them.
-long long wholeMillis(platform::Nanos t);
+long long wholeMillis(Nanos t);
 
-}  // namespace headless
+}  // namespace platform::headless

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <cstring>
 
-namespace headless {
+namespace platform::headless {
 
 namespace {
 
@@ -25,7 +25,7 @@ void onWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp, so nothing with a destructor lives in this frame.
 // Returns false with the reason in `failure`.
-bool encode(std::FILE* file, const platform::Page& page, Failure& failure) {
+bool encode(std::FILE* file, const Page& page, Failure& failure) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onError, onWarning);
     if (png == nullptr) {
         std::snprintf(failure.message, sizeof failure.message, "out of memory");
@@ -38,21 +38,21 @@ bool encode(std::FILE* file, const platform::Page& page, Failure& failure) {
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, platform::ScreenWidth, platform::ScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
+    png_set_IHDR(png, info, ScreenWidth, ScreenHeight, 8, PNG_COLOR_TYPE_PALETTE,
                  PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_color palette[16];
     for (int i = 0; i < 16; ++i) {
-        const std::uint32_t rgb = platform::egaPalette[i];
+        const std::uint32_t rgb = egaPalette[i];
         palette[i].red = static_cast<png_byte>(rgb >> 16);
         palette[i].green = static_cast<png_byte>(rgb >> 8);
         palette[i].blue = static_cast<png_byte>(rgb);
     }
     png_set_PLTE(png, info, palette, 16);
     png_write_info(png, info);
-    png_byte row[platform::ScreenWidth];
-    for (int y = 0; y < platform::ScreenHeight; ++y) {
+    png_byte row[ScreenWidth];
+    for (int y = 0; y < ScreenHeight; ++y) {
         // Only colour numbers 0 to 15 exist in the palette.
-        for (int x = 0; x < platform::ScreenWidth; ++x) row[x] = page[y * platform::ScreenWidth + x] & 15;
+        for (int x = 0; x < ScreenWidth; ++x) row[x] = page[y * ScreenWidth + x] & 15;
         png_write_row(png, row);
     }
     png_write_end(png, info);
@@ -62,7 +62,7 @@ bool encode(std::FILE* file, const platform::Page& page, Failure& failure) {
 
 }  // namespace
 
-void writePagePng(const std::string& path, const platform::Page& page) {
+void writePagePng(const std::string& path, const Page& page) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     if (file == nullptr) throw FileError("cannot write " + path + ": " + std::strerror(errno));
     Failure failure;
@@ -85,4 +85,4 @@ void writePagePng(const std::string& path, const platform::Page& page) {
     }
 }
 
-}  // namespace headless
+}  // namespace platform::headless

@@ -7,7 +7,7 @@
 
 #include "platform/screen.h"
 
-namespace headless {
+namespace platform::headless {
 
 // A picture that could not be written; what() names the file and the reason.
 class FileError : public std::runtime_error {
@@ -17,6 +17,6 @@ public:
 
 // Writes `page` to `path`, replacing what was there; throws FileError on any failure, after
 // removing what it had begun to write.
-void writePagePng(const std::string& path, const platform::Page& page);
+void writePagePng(const std::string& path, const Page& page);
 
-}  // namespace headless
+}  // namespace platform::headless

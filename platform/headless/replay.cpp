@@ -3,13 +3,13 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/machine.h"
 
-namespace headless {
+namespace platform::headless {
 
 ReplayResult replay(const Script& script, const std::function<void()>& program, std::ostream* events) {
     ReplayResult result;
     HeadlessBackend backend(script, result, events);
     try {
-        platform::runProgram(backend, script.startOfDay, program);
+        runProgram(backend, script.startOfDay, program);
     } catch (const ScriptFinished&) {
         // The script has run out and the program was stopped where it stood: no end line.
     } catch (const PictureFailed& failure) {
@@ -23,4 +23,4 @@ ReplayResult replay(std::string_view scriptText, const std::function<void()>& pr
     return replay(parseScript(scriptText), program, events);
 }
 
-}  // namespace headless
+}  // namespace platform::headless

@@ -9,7 +9,7 @@
 #include "platform/headless/replay_result.h"
 #include "platform/headless/script.h"
 
-namespace headless {
+namespace platform::headless {
 
 // Runs `program` from the script's time of day until it ends by itself or the script runs out;
 // a picture that cannot be written stops it at once with exitStatus 2. Event lines go to
@@ -20,4 +20,4 @@ ReplayResult replay(const Script& script, const std::function<void()>& program, 
 ReplayResult replay(std::string_view scriptText, const std::function<void()>& program,
                     std::ostream* events = nullptr);
 
-}  // namespace headless
+}  // namespace platform::headless

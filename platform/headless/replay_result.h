@@ -10,19 +10,19 @@
 #include "platform/backend.h"
 #include "platform/screen.h"
 
-namespace headless {
+namespace platform::headless {
 
 struct ReplayResult {
     std::string events;               // the lines printed on standard output, each ended by '\n'
     int exitStatus = 0;               // the harness's: 0, or 2 when a picture could not be written
     std::string error;                // why, when exitStatus is 2
     std::optional<int> programStatus; // the program's, when it ended by itself (not when stopped)
-    platform::Nanos endedAt = 0;      // modeled time at which the run ended
-    std::array<platform::Page, 2> pages{};
+    Nanos endedAt = 0;      // modeled time at which the run ended
+    std::array<Page, 2> pages{};
     int visiblePage = 0;
 
-    const platform::Page& visible() const { return pages[visiblePage]; }
-    std::uint8_t pixel(int x, int y) const { return visible()[y * platform::ScreenWidth + x]; }
+    const Page& visible() const { return pages[visiblePage]; }
+    std::uint8_t pixel(int x, int y) const { return visible()[y * ScreenWidth + x]; }
 };
 
-}  // namespace headless
+}  // namespace platform::headless

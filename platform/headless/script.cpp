@@ -7,7 +7,7 @@
 
 #include "platform/keys.h"
 
-namespace headless {
+namespace platform::headless {
 
 namespace {
 
@@ -194,20 +194,20 @@ struct NamedKey {
 };
 
 constexpr NamedKey namedKeys[] = {
-    {"space", platform::keys::Space},  {"enter", platform::keys::Enter},
-    {"esc", platform::keys::Esc},      {"backspace", platform::keys::Backspace},
-    {"tab", platform::keys::Tab},      {"up", platform::keys::Up},
-    {"down", platform::keys::Down},    {"left", platform::keys::Left},
-    {"right", platform::keys::Right},  {"home", platform::keys::Home},
-    {"end", platform::keys::End},      {"pgup", platform::keys::PageUp},
-    {"pgdn", platform::keys::PageDown}, {"ins", platform::keys::Insert},
-    {"del", platform::keys::Delete},   {"f1", platform::keys::F1},
-    {"f2", platform::keys::F2},        {"f3", platform::keys::F3},
-    {"f4", platform::keys::F4},        {"f5", platform::keys::F5},
-    {"f6", platform::keys::F6},        {"f7", platform::keys::F7},
-    {"f8", platform::keys::F8},        {"f9", platform::keys::F9},
-    {"f10", platform::keys::F10},      {"f11", platform::keys::F11},
-    {"f12", platform::keys::F12},
+    {"space", keys::Space},  {"enter", keys::Enter},
+    {"esc", keys::Esc},      {"backspace", keys::Backspace},
+    {"tab", keys::Tab},      {"up", keys::Up},
+    {"down", keys::Down},    {"left", keys::Left},
+    {"right", keys::Right},  {"home", keys::Home},
+    {"end", keys::End},      {"pgup", keys::PageUp},
+    {"pgdn", keys::PageDown}, {"ins", keys::Insert},
+    {"del", keys::Delete},   {"f1", keys::F1},
+    {"f2", keys::F2},        {"f3", keys::F3},
+    {"f4", keys::F4},        {"f5", keys::F5},
+    {"f6", keys::F6},        {"f7", keys::F7},
+    {"f8", keys::F8},        {"f9", keys::F9},
+    {"f10", keys::F10},      {"f11", keys::F11},
+    {"f12", keys::F12},
 };
 
 }  // namespace
@@ -227,4 +227,4 @@ std::optional<std::string> keyForName(std::string_view name) {
     return std::nullopt;
 }
 
-}  // namespace headless
+}  // namespace platform::headless

@@ -11,9 +11,7 @@
 
 #include "platform/backend.h"
 
-namespace headless {
-
-using platform::Nanos;
+namespace platform::headless {
 
 inline constexpr Nanos NanosPerMilli = 1'000'000;
 
@@ -54,4 +52,4 @@ Script parseScript(std::string_view text);
 // The key text for a key name of the script ("y", "enter", "f10", ...), or nothing.
 std::optional<std::string> keyForName(std::string_view name);
 
-}  // namespace headless
+}  // namespace platform::headless

@@ -4,11 +4,9 @@
 // clock, the sleep and the servicing are hooks, so that it runs under a fake clock in tests.
 #pragma once
 
-#include <cstdint>
+#include "platform/nanos.h"
 
 namespace platform::sdl {
-
-using Nanos = std::int64_t;
 
 class Pacer {
 public:

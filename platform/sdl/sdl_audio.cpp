@@ -24,7 +24,7 @@ Audio::Audio() {
                                   SDL_AUDIO_ALLOW_FREQUENCY_CHANGE | SDL_AUDIO_ALLOW_SAMPLES_CHANGE);
     if (device_ == 0) return;
     // The callback does not run before the device is unpaused, so the synthesizer is ready first.
-    synth_ = std::make_unique<ToneSynth>(obtained.freq);
+    synth_ = std::make_unique<media::ToneSynth>(obtained.freq);
     SDL_PauseAudioDevice(device_, 0);
 }
 

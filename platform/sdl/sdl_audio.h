@@ -8,7 +8,7 @@
 #include <memory>
 
 #include "platform/backend.h"
-#include "platform/sdl/tone_synth.h"
+#include "platform/media/tone_synth.h"
 
 namespace platform::sdl {
 
@@ -28,7 +28,7 @@ private:
 
     bool subsystem_ = false;
     SDL_AudioDeviceID device_ = 0;
-    std::unique_ptr<ToneSynth> synth_;
+    std::unique_ptr<media::ToneSynth> synth_;
 };
 
 }  // namespace platform::sdl

@@ -44,14 +44,14 @@ Video::Video() : scaler_(egaPalette, Opaque) {
     // processor at many times the cost. Other systems keep SDL's own choice.
     if (std::strcmp(SDL_GetCurrentVideoDriver(), "x11") == 0) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 
-    SDL_Rect usable{0, 0, AspectWidth, AspectHeight};
+    SDL_Rect usable{0, 0, media::AspectWidth, media::AspectHeight};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    const int scale = openingScale(usable.w, usable.h);
+    const int scale = media::openingScale(usable.w, usable.h);
 
-    window_ = SDL_CreateWindow("Lullaway", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, AspectWidth * scale,
-                               AspectHeight * scale, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow("Lullaway", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, media::AspectWidth * scale,
+                               media::AspectHeight * scale, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) fail("cannot open the window");
-    SDL_SetWindowMinimumSize(window_, AspectWidth / 2, AspectHeight / 2);
+    SDL_SetWindowMinimumSize(window_, media::AspectWidth / 2, media::AspectHeight / 2);
     setIcon(window_);
     readRefreshRate();
     if (SDL_Surface* surface = fit()) {
@@ -78,9 +78,9 @@ void Video::readRefreshRate() {
 SDL_Surface* Video::fit() {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return nullptr;
-    if (surface == surface_ && view_ == letterbox(surface->w, surface->h)) return surface;
+    if (surface == surface_ && view_ == media::letterbox(surface->w, surface->h)) return surface;
     surface_ = surface;
-    view_ = letterbox(surface->w, surface->h);
+    view_ = media::letterbox(surface->w, surface->h);
     scaler_.resize(view_.w, view_.h);
     if (shadow_ != nullptr) SDL_FreeSurface(shadow_);
     shadow_ = nullptr;
@@ -101,7 +101,7 @@ void Video::present(Screen& screen) {
     }
     if (whole_) changed = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
 
-    Area drawn;
+    media::Area drawn;
     if (!changed.empty()) {
         SDL_Surface* canvas = shadow_ != nullptr ? shadow_ : surface;
         if (canvas == surface && whole_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));

@@ -9,8 +9,8 @@
 #include <cstdint>
 
 #include "platform/screen.h"
-#include "platform/sdl/page_scaler.h"
-#include "platform/sdl/video_geometry.h"
+#include "platform/media/page_scaler.h"
+#include "platform/media/video_geometry.h"
 
 namespace platform::sdl {
 
@@ -41,8 +41,8 @@ private:
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's pixels, as last fitted
     SDL_Surface* shadow_ = nullptr;   // the view in 32-bit colour, when the window uses another format
-    PageScaler scaler_;
-    Area view_;
+    media::PageScaler scaler_;
+    media::Area view_;
     int shownPage_ = -1;              // the page the window shows; -1: none yet
     bool whole_ = true;               // all of the window must be drawn again
     bool exposed_ = false;            // the window's pixels must be put on the display again

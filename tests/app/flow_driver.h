@@ -52,9 +52,9 @@ inline std::function<std::optional<std::string>(Machine&, int)> keyList(std::vec
     };
 }
 
-class DrivingBackend : public headless::HeadlessBackend {
+class DrivingBackend : public platform::headless::HeadlessBackend {
 public:
-    DrivingBackend(const headless::Script& script, headless::ReplayResult& result, Driver& driver)
+    DrivingBackend(const platform::headless::Script& script, platform::headless::ReplayResult& result, Driver& driver)
         : HeadlessBackend(script, result), driver_(driver) {}
 
     void keepPace(Machine& machine) override {
@@ -87,7 +87,7 @@ private:
 };
 
 struct DrivenRun {
-    headless::ReplayResult result;
+    platform::headless::ReplayResult result;
     std::uintptr_t deepestStack = 0;
     int keysRead = 0;
 };
@@ -95,13 +95,13 @@ struct DrivenRun {
 // Runs the whole program from the given time of day ("HH:MM:SS.hh") for at most `millis` of
 // modeled time, or until it ends.
 inline DrivenRun runDriven(Driver driver, long long millis, const std::string& clock = "00:00:00.00") {
-    const headless::Script script =
-        headless::parseScript("clock " + clock + "\nwait " + std::to_string(millis) + "\n");
+    const platform::headless::Script script =
+        platform::headless::parseScript("clock " + clock + "\nwait " + std::to_string(millis) + "\n");
     DrivenRun run;
     DrivingBackend backend(script, run.result, driver);
     try {
         platform::runProgram(backend, script.startOfDay, app::runLullaway);
-    } catch (const headless::ScriptFinished&) {
+    } catch (const platform::headless::ScriptFinished&) {
         // The time given has run out; the pages are kept as they were.
     }
     run.deepestStack = backend.deepestStack();

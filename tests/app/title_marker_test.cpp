@@ -99,13 +99,13 @@ TEST(TitleMarker, KeysTypedWhileTheMenuDrawsAreReadOnePerStepAndTheExitReadsNone
     ASSERT_EQ(fed.result.programStatus, 0);
 
     // Typed at 0.3 s, long before the marker runs.
-    const auto typed = headless::replay("wait 300\nkey x\nkey up\nkey esc\nwait 30000\n", app::runLullaway);
+    const auto typed = platform::headless::replay("wait 300\nkey x\nkey up\nkey esc\nwait 30000\n", app::runLullaway);
     EXPECT_EQ(typed.programStatus, 0);
     EXPECT_EQ(typed.endedAt, fed.result.endedAt);
 
     // Keys pressed during the exit sequence change nothing.
     const auto pressedDuringExit =
-        headless::replay("wait 300\nkey x\nkey up\nkey esc\nwait 3000\nkey space\nkey enter\nkey f10\nkey esc\nwait 30000\n",
+        platform::headless::replay("wait 300\nkey x\nkey up\nkey esc\nwait 3000\nkey space\nkey enter\nkey f10\nkey esc\nwait 30000\n",
                          app::runLullaway);
     EXPECT_EQ(pressedDuringExit.programStatus, 0);
     EXPECT_EQ(pressedDuringExit.endedAt, fed.result.endedAt);

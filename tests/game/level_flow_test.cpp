@@ -43,7 +43,7 @@ TEST(LevelCycle, FirstLevelFrameStarsAnnouncementAndStartDirectionFollowTheRando
         driver.onPace = [&](Machine&) {
             if (level == 1 && !velocity && gameState.dx != 0 && gameState.dy != 0) {
                 velocity = std::pair{gameState.dx, gameState.dy};
-                throw headless::ScriptFinished{};  // enough: stop the run here
+                throw platform::headless::ScriptFinished{};  // enough: stop the run here
             }
         };
         runDriven(driver, 10000, clock);
@@ -94,7 +94,7 @@ TEST(LevelCycle, BorderColourChangesEveryFiveLevels) {
 
 TEST(LevelCycle, AfterTheThirtyFifthLevelTheSetupGoesStraightToTheVictory) {
     bool returned = false;
-    const auto result = headless::replay("wait 3000\n", [&] {
+    const auto result = platform::headless::replay("wait 3000\n", [&] {
         app::startUp();
         gameState.level = 35;
         game::setUpLevel();
@@ -139,7 +139,7 @@ TEST(LevelCycle, SixthLevelIsFramedInGreenAndTheScoreIsCarriedOver) {
         if (level >= 1 && gameState.dx == 0 && gameState.dy == 0) restedWith[level] = gameState.timeLeft;
         if (level == 6) {
             scoreAtSix = gameState.score;
-            throw headless::ScriptFinished{};
+            throw platform::headless::ScriptFinished{};
         }
     };
     runDriven(driver, 600'000);

@@ -25,8 +25,8 @@ namespace {
 using namespace platform;
 
 // The field of a level with the ball where the time ran out, then outOfTime.
-headless::ReplayResult timeOut(const std::string& script) {
-    return headless::replay(script, [] {
+platform::headless::ReplayResult timeOut(const std::string& script) {
+    return platform::headless::replay(script, [] {
         app::startUp();
         setTextColor(15);
         clearPage();
@@ -50,7 +50,7 @@ std::vector<std::pair<int, int>> tonesOf(const std::string& events) {
     return tones;
 }
 
-bool ballAt(const headless::ReplayResult& run, int x, int y) { return run.pixel(x + 10, y + 10) == 4; }
+bool ballAt(const platform::headless::ReplayResult& run, int x, int y) { return run.pixel(x + 10, y + 10) == 4; }
 
 TEST(OutOfTime, MessageAndSirenWhileTheBallStaysThenTheBallGoesAndTheMessageStays) {
     testsupport::ScopedWorkDir dir;

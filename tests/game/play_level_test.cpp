@@ -32,8 +32,8 @@ void playFrom(const GameState& start) {
     playLevel();
 }
 
-headless::ReplayResult play(const GameState& start, std::string_view script) {
-    return headless::replay(script, [&] { playFrom(start); });
+platform::headless::ReplayResult play(const GameState& start, std::string_view script) {
+    return platform::headless::replay(script, [&] { playFrom(start); });
 }
 
 TEST(PlayLevel, EndsInTheTickThatBringsTheBallToRestAndAddsTheTicksLeft) {

@@ -46,7 +46,7 @@ TEST(QuitQuestion, DeclinedLeavesPageZeroAndThePlayAsTheyWere) {
             if (opened && !closed && m.screen().visiblePage() == 0) closed = moment(m);
             if (closed && gameState.timeLeft <= closed->timeLeft - 3) {
                 resumed = true;
-                throw headless::ScriptFinished{};
+                throw platform::headless::ScriptFinished{};
             }
         };
         runDriven(driver, 60000);
@@ -80,7 +80,7 @@ TEST(QuitQuestion, AcceptedReturnsToAFreshTitleScreenAndAsksAloneNextTime) {
     driver.onPace = [&](Machine& m) {
         if (secondEscAt >= 0 && m.now() >= secondEscAt + 300 * Millis) {
             secondQuestion = m.screen().page(1);
-            throw headless::ScriptFinished{};
+            throw platform::headless::ScriptFinished{};
         }
     };
     const DrivenRun run = runDriven(driver, 60000);

@@ -21,10 +21,10 @@ using platform::Machine;
 using platform::Nanos;
 inline constexpr Nanos Millis = 1'000'000;
 
-class ScriptedPlayer : public headless::HeadlessBackend {
+class ScriptedPlayer : public platform::headless::HeadlessBackend {
 public:
     // Wins levels 1 to `levelsToWin` and lets the next one run out of time (none after 35).
-    ScriptedPlayer(const headless::Script& script, headless::ReplayResult& result, int levelsToWin, std::string name)
+    ScriptedPlayer(const platform::headless::Script& script, platform::headless::ReplayResult& result, int levelsToWin, std::string name)
         : HeadlessBackend(script, result), levelsToWin_(levelsToWin), name_(std::move(name)) {}
 
     void keepPace(Machine& machine) override {
@@ -88,20 +88,20 @@ private:
 };
 
 struct GameRun {
-    headless::ReplayResult result;
+    platform::headless::ReplayResult result;
     std::optional<platform::Page> pageAtFirstTone;
 };
 
 // The whole program from start-up, played by the scripted player, at noon, for at most 30
 // minutes of modeled time.
 inline GameRun playWholeGame(int levelsToWin, const std::string& name) {
-    const headless::Script script = headless::parseScript("clock 12:00:00.00\nwait 1800000\n");
+    const platform::headless::Script script = platform::headless::parseScript("clock 12:00:00.00\nwait 1800000\n");
     GameRun run;
     game::gameState = {};  // as a fresh program has it, whatever an earlier test left
     ScriptedPlayer player(script, run.result, levelsToWin, name);
     try {
         platform::runProgram(player, script.startOfDay, app::runLullaway);
-    } catch (const headless::ScriptFinished&) {
+    } catch (const platform::headless::ScriptFinished&) {
         // The time ran out before the player was done; the test sees it in the result.
     }
     run.pageAtFirstTone = player.pageAtFirstTone;

@@ -102,13 +102,13 @@ TEST(InputItem, QuotedUnquotedAndRedo) {
 // script's keys; what it returned, the result, and whatever `after` saw.
 struct LineRun {
     std::optional<std::string> item;
-    headless::ReplayResult result;
+    platform::headless::ReplayResult result;
 };
 
 LineRun readOnMachine(const std::string& script, int row, int column, const std::function<void()>& before = {},
                       const std::function<void()>& after = {}) {
     LineRun run;
-    run.result = headless::replay(script, [&] {
+    run.result = platform::headless::replay(script, [&] {
         setScreenPages(0, 0);
         moveTextCursor(row, column);
         if (before) before();

@@ -20,10 +20,10 @@
 
 namespace {
 
-using headless::Command;
-using headless::parseScript;
-using headless::replay;
-using headless::ScriptError;
+using platform::headless::Command;
+using platform::headless::parseScript;
+using platform::headless::replay;
+using platform::headless::ScriptError;
 using platform::Nanos;
 using testsupport::ScopedWorkDir;
 
@@ -32,7 +32,7 @@ constexpr Nanos Ms = 1'000'000;
 Nanos now() { return platform::Machine::current().now(); }
 long long millis(Nanos t) { return t / Ms; }
 
-std::vector<std::string> keysOf(const headless::Script& script) {
+std::vector<std::string> keysOf(const platform::headless::Script& script) {
     std::vector<std::string> keys;
     for (const Command& c : script.commands) {
         if (c.kind == Command::Kind::Key) keys.push_back(c.key);
@@ -43,7 +43,7 @@ std::vector<std::string> keysOf(const headless::Script& script) {
 // --- parser -----------------------------------------------------------------------------------
 
 TEST(ReplayScript, CommandsHappenAtTheCursorTime) {
-    const headless::Script script = parseScript(
+    const platform::headless::Script script = parseScript(
         "# a session\n"
         "clock 12:34:56.78\n"
         "\n"
@@ -79,7 +79,7 @@ TEST(ReplayScript, CommandsHappenAtTheCursorTime) {
 }
 
 TEST(ReplayScript, EmptyScriptStartsAtMidnightAndEndsAtOnce) {
-    const headless::Script script = parseScript("# nothing\n\n");
+    const platform::headless::Script script = parseScript("# nothing\n\n");
     EXPECT_EQ(script.startOfDay, 0);
     EXPECT_TRUE(script.commands.empty());
     EXPECT_EQ(script.end, 0);
@@ -96,12 +96,12 @@ TEST(ReplayScript, KeyNamesGiveTheKeyTexts) {
         {"f11", keys::F11}, {"f12", keys::F12}, {"F10", keys::F10}, {"Enter", keys::Enter},
     };
     for (const auto& [name, text] : cases) {
-        const headless::Script script = parseScript("key " + name + "\n");
+        const platform::headless::Script script = parseScript("key " + name + "\n");
         ASSERT_EQ(script.commands.size(), 1u) << name;
         EXPECT_EQ(script.commands[0].key, std::string(text)) << name;
     }
     for (const char* unknown : {"f0", "f13", "spacebar", "ctrl", "é"})
-        EXPECT_FALSE(headless::keyForName(unknown).has_value()) << unknown;
+        EXPECT_FALSE(platform::headless::keyForName(unknown).has_value()) << unknown;
 }
 
 TEST(ReplayScript, TypePressesTheWholeRestOfTheLine) {
@@ -113,7 +113,7 @@ TEST(ReplayScript, TypePressesTheWholeRestOfTheLine) {
 }
 
 TEST(ReplayScript, HashStartsACommentOnlyAfterABlank) {
-    const headless::Script script = parseScript("shot a#1.png # the first\npage 0 b#.png\t#\n  # indented\n");
+    const platform::headless::Script script = parseScript("shot a#1.png # the first\npage 0 b#.png\t#\n  # indented\n");
     ASSERT_EQ(script.commands.size(), 2u);
     EXPECT_EQ(script.commands[0].file, "a#1.png");
     EXPECT_EQ(script.commands[1].file, "b#.png");
@@ -196,7 +196,7 @@ struct KeyDrawer {
 TEST(ReplayRun, KeysArriveAtTheirTimeAndPicturesShowThePageThen) {
     ScopedWorkDir dir;
     KeyDrawer drawer;
-    const headless::ReplayResult result = replay(
+    const platform::headless::ReplayResult result = replay(
         "key a\nwait 100\nshot one.png\ntype bc\nkey up\nwait 100\nshot two.png\nwait 10\n", std::ref(drawer));
 
     EXPECT_EQ(result.exitStatus, 0);
@@ -226,7 +226,7 @@ TEST(ReplayRun, KeysArriveAtTheirTimeAndPicturesShowThePageThen) {
 
 TEST(ReplayRun, AFullKeyBufferDropsFurtherKeys) {
     std::vector<std::string> read;
-    const headless::ReplayResult result = replay("type abcdefghijklmnopqrst\nwait 200\n", [&] {
+    const platform::headless::ReplayResult result = replay("type abcdefghijklmnopqrst\nwait 200\n", [&] {
         platform::busyPause(40);
         for (;;) {
             std::string key = platform::pollKey();
@@ -242,7 +242,7 @@ TEST(ReplayRun, AFullKeyBufferDropsFurtherKeys) {
 
 TEST(ReplayRun, PagesAreWrittenAsEightBitPalettePngs) {
     ScopedWorkDir dir;
-    const headless::ReplayResult result = replay("wait 100\nshot shown.png\npage 0 zero.png\npage 1 one.png\n", [] {
+    const platform::headless::ReplayResult result = replay("wait 100\nshot shown.png\npage 0 zero.png\npage 1 one.png\n", [] {
         platform::setScreenPages(1, 0);  // draw on page 1 while page 0 is shown
         platform::fillBox(0, 0, 639, 349, 9);
         platform::plotPoint(639, 349, 14);
@@ -272,7 +272,7 @@ TEST(ReplayRun, TonesAndTheEndAreReportedInWholeMilliseconds) {
     std::vector<Nanos> queued;
     Nanos last = 0;
     std::ostringstream streamed;
-    const headless::ReplayResult result = replay("wait 5000\nshot never.png\n", [&] {
+    const platform::headless::ReplayResult result = replay("wait 5000\nshot never.png\n", [&] {
         platform::busyPause(3);
         platform::playTone(440, 0.2);
         queued.push_back(now());
@@ -300,7 +300,7 @@ TEST(ReplayRun, TonesAndTheEndAreReportedInWholeMilliseconds) {
 
 TEST(ReplayRun, TheFatalReportIsReportedAndAKeyEndsItWithStatusOne) {
     Nanos shownAt = 0;
-    const headless::ReplayResult result = replay("wait 2000\nkey x\nwait 100\n", [&] {
+    const platform::headless::ReplayResult result = replay("wait 2000\nkey x\nwait 100\n", [&] {
         platform::setScreenPages(0, 0);
         platform::busyPause(7);
         shownAt = now();
@@ -312,7 +312,7 @@ TEST(ReplayRun, TheFatalReportIsReportedAndAKeyEndsItWithStatusOne) {
 }
 
 TEST(ReplayRun, EndProgramEndsWithStatusZeroBeforeTheScriptDoes) {
-    const headless::ReplayResult result = replay("wait 30\nkey q\nwait 1000\n", [] {
+    const platform::headless::ReplayResult result = replay("wait 30\nkey q\nwait 1000\n", [] {
         for (;;) {
             if (platform::pollKey() == "q") platform::endProgram();
             platform::busyPause(1);
@@ -326,7 +326,7 @@ TEST(ReplayRun, EndProgramEndsWithStatusZeroBeforeTheScriptDoes) {
 TEST(ReplayRun, APictureThatCannotBeWrittenStopsTheRunAtOnce) {
     ScopedWorkDir dir;
     bool reachedLater = false;
-    const headless::ReplayResult result =
+    const platform::headless::ReplayResult result =
         replay("wait 20\nshot no/such/dir/a.png\nwait 100\nshot b.png\n", [&] {
             while (now() < 100 * Ms) platform::busyPause(1);
             reachedLater = true;
@@ -368,7 +368,7 @@ TEST(ReplayRun, TheSameScriptGivesTheSameEventsAndPictures) {
     std::vector<std::string> runs;
     for (int run = 0; run < 2; ++run) {
         ScopedWorkDir dir;
-        const headless::ReplayResult result = replay(script, program);
+        const platform::headless::ReplayResult result = replay(script, program);
         ASSERT_EQ(result.exitStatus, 0);
         runs.push_back(result.events + testsupport::readFile("a.png") + testsupport::readFile("b.png"));
     }
@@ -387,8 +387,8 @@ TEST(PngWriter, AFailedWriteIsReportedAndLeavesNoPartFile) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string message;
     try {
-        headless::writePagePng("big.png", platform::Page{});
-    } catch (const headless::FileError& error) {
+        platform::headless::writePagePng("big.png", platform::Page{});
+    } catch (const platform::headless::FileError& error) {
         message = error.what();
     }
     setrlimit(RLIMIT_FSIZE, &old);
@@ -402,7 +402,7 @@ TEST(PageFixtures, ADifferenceIsLocatedAndForeignPicturesAreRefused) {
     platform::Page page{};
     page[4 * platform::ScreenWidth + 3] = 13;
     const std::string fixture = dir.path() + "/fixture.png";
-    headless::writePagePng(fixture, page);
+    platform::headless::writePagePng(fixture, page);
     EXPECT_TRUE(testsupport::pageMatchesFixture(page, fixture));
 
     platform::Page other = page;

@@ -83,8 +83,8 @@ TEST(HighScoreMerge, AgainstTheResetTableOneQualifiesAndZeroDoesNot) {
 }
 
 // recordHighScore at the end of a game whose score is `score`, with the keys of `script`.
-headless::ReplayResult record(float score, const std::string& script) {
-    return headless::replay(script, [score] {
+platform::headless::ReplayResult record(float score, const std::string& script) {
+    return platform::headless::replay(script, [score] {
         platform::setScreenPages(0, 0);
         platform::printText("the game's last screen", platform::Ending::Line);
         game::gameState.score = score;

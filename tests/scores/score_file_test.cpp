@@ -78,11 +78,11 @@ struct Limit {
 // is answered by a key after its pause.
 Ending runOnMachine(const std::function<void()>& body, Limit limit = {}) {
     ::testing::internal::CaptureStderr();
-    headless::ReplayResult result;
+    platform::headless::ReplayResult result;
     {
         std::optional<ScopedLimit> lowered;
         if (limit.resource >= 0) lowered.emplace(limit.resource, limit.value);
-        result = headless::replay("wait 3000\nkey space\nwait 500\n", body);
+        result = platform::headless::replay("wait 3000\nkey space\nwait 500\n", body);
     }
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::size_t at = err.find(" at address ");

@@ -22,8 +22,8 @@ using testsupport::readFile;
 using testsupport::writeFile;
 using textcells::textAt;
 
-headless::ReplayResult board(const std::string& script) {
-    return headless::replay(script, [] {
+platform::headless::ReplayResult board(const std::string& script) {
+    return platform::headless::replay(script, [] {
         platform::setScreenPages(0, 0);
         showScoreBoard();
     });
@@ -98,8 +98,8 @@ TEST(ScoreBoard, ADamagedFileStopsTheProgramBeforeTheBoardIsDrawn) {
 }
 
 // The erase dialog after start-up (it ends in the main menu, which draws the title screen).
-headless::ReplayResult erase(const std::string& script) {
-    return headless::replay(script, [] {
+platform::headless::ReplayResult erase(const std::string& script) {
+    return platform::headless::replay(script, [] {
         app::startUp();
         platform::setTextColor(15);  // as the main menu leaves it
         eraseHighScores();

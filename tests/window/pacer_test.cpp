@@ -9,7 +9,7 @@
 
 namespace {
 
-using platform::sdl::Nanos;
+using platform::Nanos;
 using platform::sdl::Pacer;
 
 constexpr Nanos Ms = 1'000'000;

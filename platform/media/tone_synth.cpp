@@ -1,4 +1,4 @@
-#include "platform/sdl/tone_synth.h"
+#include "platform/media/tone_synth.h"
 
 #include <algorithm>
 #include <cmath>
@@ -6,7 +6,7 @@
 
 #include "platform/tone_queue.h"
 
-namespace platform::sdl {
+namespace platform::media {
 
 namespace {
 
@@ -109,4 +109,4 @@ void ToneSynth::render(float* out, std::size_t count) {
     }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::media

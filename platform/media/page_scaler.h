@@ -2,7 +2,7 @@
 // whole factor with nearest-neighbour (the smallest factor that reaches the view) and that image
 // is brought to the view's size with linear filtering, so every page pixel keeps an even size
 // with at most one blended row or column at its edge. Only the view pixels that a changed page
-// rectangle reaches are written. Pure computation for the window's video and its tests.
+// rectangle reaches are written. Pure computation, shared by the window and every other picture of the page.
 #pragma once
 
 #include <array>
@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "platform/screen.h"
-#include "platform/sdl/video_geometry.h"
+#include "platform/media/video_geometry.h"
 
-namespace platform::sdl {
+namespace platform::media {
 
 class PageScaler {
 public:
@@ -45,4 +45,4 @@ private:
     std::vector<Tap> columns_, rows_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::media

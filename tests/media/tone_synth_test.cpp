@@ -1,6 +1,6 @@
 // The speaker's sound as rendered: the lead-in after silence, the level, the fades, the exact step
 // rate, the phase kept across tones, rests kept within a run, and a band-limited square.
-#include "platform/sdl/tone_synth.h"
+#include "platform/media/tone_synth.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,7 @@ namespace {
 using platform::Nanos;
 using platform::QueuedTone;
 using platform::ToneQueue;
-using platform::sdl::ToneSynth;
+using platform::media::ToneSynth;
 
 constexpr int Rate = 48000;
 constexpr double SamplesPerStep = ToneQueue::StepNanos * 1e-9 * Rate;  // about 82.39

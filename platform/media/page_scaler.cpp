@@ -1,9 +1,9 @@
-#include "platform/sdl/page_scaler.h"
+#include "platform/media/page_scaler.h"
 
 #include <algorithm>
 #include <cmath>
 
-namespace platform::sdl {
+namespace platform::media {
 
 namespace {
 
@@ -98,4 +98,4 @@ Area PageScaler::draw(const Page& page, const PixelRect& changed, std::uint32_t*
     return area;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::media

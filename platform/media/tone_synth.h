@@ -1,7 +1,7 @@
 // The speaker's sound: the tones that the machine's queue says are sounding, played as a
 // band-limited square wave at the exact step rate, back to back, with the oscillator's phase
 // kept from tone to tone. When sound starts from silence it begins LeadIn behind, so that the
-// game thread's scheduling jitter never opens a gap. The window's audio (sdl_audio.cpp) feeds it
+// game thread's scheduling jitter never opens a gap. A backend's audio feeds it
 // from the game thread and renders it from the audio thread; no SDL here, so tests render it.
 #pragma once
 
@@ -12,7 +12,7 @@
 
 #include "platform/backend.h"
 
-namespace platform::sdl {
+namespace platform::media {
 
 class ToneSynth {
 public:
@@ -58,4 +58,4 @@ private:
     float gain_ = 0;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::media

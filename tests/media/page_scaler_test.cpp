@@ -1,7 +1,7 @@
 // Where the page goes in the window and how it is enlarged: the opening size, the letterbox, even
 // rows and columns with at most one blended line between page pixels, and a redraw of a changed
 // rectangle that gives exactly what a full redraw gives.
-#include "platform/sdl/page_scaler.h"
+#include "platform/media/page_scaler.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/video_geometry.h"
+#include "platform/media/video_geometry.h"
 
 namespace {
 
@@ -20,10 +20,10 @@ using platform::Page;
 using platform::PixelRect;
 using platform::ScreenHeight;
 using platform::ScreenWidth;
-using platform::sdl::Area;
-using platform::sdl::letterbox;
-using platform::sdl::openingScale;
-using platform::sdl::PageScaler;
+using platform::media::Area;
+using platform::media::letterbox;
+using platform::media::openingScale;
+using platform::media::PageScaler;
 
 TEST(VideoGeometry, OpensAtTheLargestWholeMultipleOf640By480ThatFits) {
     struct Case { int w, h, scale; };

@@ -1,8 +1,8 @@
-#include "platform/sdl/video_geometry.h"
+#include "platform/media/video_geometry.h"
 
 #include <algorithm>
 
-namespace platform::sdl {
+namespace platform::media {
 
 int openingScale(int usableWidth, int usableHeight) {
     return std::max(1, std::min(usableWidth / AspectWidth, usableHeight / AspectHeight));
@@ -20,4 +20,4 @@ Area letterbox(int outputWidth, int outputHeight) {
     return {(outputWidth - w) / 2, (outputHeight - h) / 2, w, h};
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::media
