@@ -1,9 +1,7 @@
 #include "platform/sdl/sdl_backend.h"
 
-#include <algorithm>
 #include <chrono>
 #include <cstring>
-#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -12,20 +10,9 @@
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/trace.h"
 
-#ifdef LULLAWAY_WINDOW_TRACE
-#include <atomic>
-#include <csignal>
-#endif
-
 namespace platform::sdl {
 
 namespace {
-
-#ifdef LULLAWAY_WINDOW_TRACE
-// Measurement builds only: SIGUSR1 presses Space, so a run without a display can be driven.
-std::atomic<int> spacesSignalled{0};
-extern "C" void signalSpace(int) { spacesSignalled.fetch_add(1); }
-#endif
 
 // Events are fetched at most this often, and in every sleep slice that is at least this long:
 // a close is seen at once and a key waits no longer than a slice before the game can read it.
@@ -55,9 +42,7 @@ WindowBackend::WindowBackend() {
         throw;
     }
     SDL_StartTextInput();
-#ifdef LULLAWAY_WINDOW_TRACE
-    std::signal(SIGUSR1, signalSpace);
-#endif
+    trace::start();
 }
 
 WindowBackend::~WindowBackend() {
@@ -92,12 +77,10 @@ Nanos WindowBackend::service(Nanos real) {
     if (real >= nextPump_) {
         nextPump_ = real + PumpEvery;
         pumpEvents();
-#ifdef LULLAWAY_WINDOW_TRACE
-        for (; spacesSignalled.load() > 0; spacesSignalled.fetch_sub(1)) {
-            WINDOW_TRACE("key %lld\n", static_cast<long long>(real));
+        for (int n = trace::takeSignalledSpaces(); n > 0; --n) {
+            trace::keyPressed(real);
             machine_->keys().press(" ");
         }
-#endif
     }
     // Pumps need no wake-up of their own: every sleep slice ends here.
     const Nanos nothingDue = real + Pacer::LongestSlice;
@@ -106,12 +89,7 @@ Nanos WindowBackend::service(Nanos real) {
     if (!screen.modeEntered()) return nothingDue;
 
     const std::uint64_t changes = screen.visibleChanges();
-#ifdef LULLAWAY_WINDOW_TRACE
-    if (changes != tracedChanges_) {
-        tracedChanges_ = changes;
-        WINDOW_TRACE("change %lld\n", static_cast<long long>(real));
-    }
-#endif
+    trace::visibleChanges(real, changes);
     if (shownOnce_ && changes == presentedChanges_ && !video_->needsRedraw()) return nothingDue;
     // The first page is shown the moment the mode is entered; after that at most once a refresh.
     if (shownOnce_ && real < nextPresent_) return nextPresent_;
@@ -121,15 +99,11 @@ Nanos WindowBackend::service(Nanos real) {
     nextPresent_ = real + video_->refreshPeriod();
     if (!shownOnce_) {
         shownOnce_ = true;
-#ifdef LULLAWAY_WINDOW_TRACE
-        timespec wall;
-        clock_gettime(CLOCK_REALTIME, &wall);
-        WINDOW_TRACE("first-frame %lld\n", static_cast<long long>(wall.tv_sec) * 1'000'000'000LL + wall.tv_nsec);
-#endif
+        trace::firstFrame();
         // The sound device can take a while to open; the first frame is not kept waiting for it.
         audio_ = std::make_unique<Audio>();
     }
-    WINDOW_TRACE("present %lld %llu\n", static_cast<long long>(real), static_cast<unsigned long long>(changes));
+    trace::presented(real, changes);
     return nothingDue;
 }
 
@@ -149,7 +123,7 @@ void WindowBackend::handle(const SDL_Event& event) {
         if (video_) video_->windowEvent(event.window);
         break;
     case SDL_KEYDOWN:
-        WINDOW_TRACE("key %lld\n", static_cast<long long>(realNow()));
+        trace::keyPressed(realNow());
         if (togglesFullScreen(event.key.keysym.sym, event.key.keysym.mod)) {
             if (!event.key.repeat && video_) video_->toggleFullScreen();
         } else if (std::string key = keyFromKeyDown(event.key.keysym.sym, event.key.keysym.mod); !key.empty()) {

@@ -47,7 +47,6 @@ private:
     Nanos nextPresent_ = 0;
     std::uint64_t lastChanges_ = 0;  // the visible page's change count, and when it last moved
     Nanos lastChangeAt_ = 0;
-    std::uint64_t tracedChanges_ = 0;  // measurement builds only
 };
 
 }  // namespace platform::sdl

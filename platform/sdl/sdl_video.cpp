@@ -86,7 +86,7 @@ SDL_Surface* Video::fit() {
     shadow_ = nullptr;
     if (!isPlain32Bit(surface)) shadow_ = SDL_CreateRGBSurfaceWithFormat(0, view_.w, view_.h, 32, SDL_PIXELFORMAT_ARGB8888);
     whole_ = true;
-    WINDOW_TRACE("surface %dx%d %s\n", surface->w, surface->h, SDL_GetPixelFormatName(surface->format->format));
+    trace::surface(surface->w, surface->h, SDL_GetPixelFormatName(surface->format->format));
     return surface;
 }
 

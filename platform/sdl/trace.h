@@ -1,11 +1,26 @@
-// Measurement builds only (compiled with -DLULLAWAY_WINDOW_TRACE, as bench/window_cpu.sh does):
-// the window backend writes when the page changed, was presented and how, to standard error.
-// The shipped program writes nothing.
+// The window's measurement trace: when a key came, the page changed, a frame was presented and
+// what surface the window drew into, written to standard error, and SIGUSR1 pressing Space so
+// that a run without a display can be driven. Only measurement builds (-DLULLAWAY_WINDOW_TRACE,
+// as bench/window_cpu.sh makes them) do anything here; in the shipped program every call is
+// empty. The window backend and its video call it; the switch lives in trace.cpp alone.
 #pragma once
 
-#ifdef LULLAWAY_WINDOW_TRACE
-#include <cstdio>
-#define WINDOW_TRACE(...) std::fprintf(stderr, __VA_ARGS__)
-#else
-#define WINDOW_TRACE(...) ((void)0)
-#endif
+#include <cstdint>
+
+#include "platform/nanos.h"
+
+namespace platform::sdl::trace {
+
+// Installs the SIGUSR1 handler.
+void start();
+// Spaces that SIGUSR1 asked for since the last call.
+int takeSignalledSpaces();
+
+void keyPressed(Nanos real);
+// The visible page's change count, seen at real time `real`: a line when it moved.
+void visibleChanges(Nanos real, std::uint64_t changes);
+void firstFrame();  // stamped with the wall clock, to compare with the launch
+void presented(Nanos real, std::uint64_t changes);
+void surface(int width, int height, const char* format);
+
+}  // namespace platform::sdl::trace

@@ -1,0 +1,57 @@
+#include "platform/sdl/trace.h"
+
+#ifdef LULLAWAY_WINDOW_TRACE
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
+namespace platform::sdl::trace {
+
+namespace {
+std::atomic<int> spacesSignalled{0};
+std::uint64_t lastChanges = 0;
+extern "C" void signalSpace(int) { spacesSignalled.fetch_add(1); }
+}  // namespace
+
+void start() { std::signal(SIGUSR1, signalSpace); }
+int takeSignalledSpaces() { return spacesSignalled.exchange(0); }
+
+void keyPressed(Nanos real) { std::fprintf(stderr, "key %lld\n", static_cast<long long>(real)); }
+
+void visibleChanges(Nanos real, std::uint64_t changes) {
+    if (changes == lastChanges) return;
+    lastChanges = changes;
+    std::fprintf(stderr, "change %lld\n", static_cast<long long>(real));
+}
+
+void firstFrame() {
+    timespec wall;
+    clock_gettime(CLOCK_REALTIME, &wall);
+    std::fprintf(stderr, "first-frame %lld\n", static_cast<long long>(wall.tv_sec) * 1'000'000'000LL + wall.tv_nsec);
+}
+
+void presented(Nanos real, std::uint64_t changes) {
+    std::fprintf(stderr, "present %lld %llu\n", static_cast<long long>(real), static_cast<unsigned long long>(changes));
+}
+
+void surface(int width, int height, const char* format) { std::fprintf(stderr, "surface %dx%d %s\n", width, height, format); }
+
+}  // namespace platform::sdl::trace
+
+#else
+
+namespace platform::sdl::trace {
+
+void start() {}
+int takeSignalledSpaces() { return 0; }
+void keyPressed(Nanos) {}
+void visibleChanges(Nanos, std::uint64_t) {}
+void firstFrame() {}
+void presented(Nanos, std::uint64_t) {}
+void surface(int, int, const char*) {}
+
+}  // namespace platform::sdl::trace
+
+#endif
