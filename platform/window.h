@@ -4,11 +4,20 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace platform {
 
+// How the player asked for the window on the command line; the defaults are a plain start.
+struct WindowOptions {
+    bool fullScreen = false;     // start in full screen
+    int scale = 0;               // open at scale × 640 × 480 (capped by the desktop); 0: the largest that fits
+    bool mute = false;           // open no sound device; the tones still pace the game
+    std::string screenshotDir;   // where F12 writes its pictures; empty: the current directory
+};
+
 // Opens the window, starts the program at the real local time of day and runs it until it ends.
 // Returns the program's exit status, or 1 when no window can be opened.
-int runInWindow(const std::function<void()>& program);
+int runInWindow(const std::function<void()>& program, const WindowOptions& options = {});
 
 }  // namespace platform

@@ -29,10 +29,10 @@ Nanos localTimeOfDay() {
 
 }  // namespace
 
-int runInWindow(const std::function<void()>& program) {
+int runInWindow(const std::function<void()>& program, const WindowOptions& options) {
     std::unique_ptr<sdl::WindowBackend> backend;
     try {
-        backend = std::make_unique<sdl::WindowBackend>();
+        backend = std::make_unique<sdl::WindowBackend>(options);
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "lullaway: %s\n", error.what());
         return 1;

@@ -23,7 +23,7 @@ constexpr Nanos StillAfter = 250'000'000;
 
 }  // namespace
 
-WindowBackend::WindowBackend() {
+WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
     SDL_SetHint(SDL_HINT_APP_NAME, "Lullaway");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) throw std::runtime_error(std::string("cannot start the display: ") + SDL_GetError());

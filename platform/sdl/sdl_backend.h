@@ -12,13 +12,14 @@
 #include "platform/sdl/pacer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_video.h"
+#include "platform/window.h"
 
 namespace platform::sdl {
 
 class WindowBackend final : public Backend, private Pacer::Hooks {
 public:
     // Starts SDL and opens the window; throws std::runtime_error when there is no display.
-    WindowBackend();
+    explicit WindowBackend(const WindowOptions& options);
     ~WindowBackend() override;
     WindowBackend(const WindowBackend&) = delete;
     WindowBackend& operator=(const WindowBackend&) = delete;
@@ -36,6 +37,7 @@ private:
     void pumpEvents();
     void handle(const SDL_Event& event);
 
+    const WindowOptions options_;
     Machine* machine_ = nullptr;
     std::unique_ptr<Video> video_;
     std::unique_ptr<Audio> audio_;
