@@ -3,7 +3,6 @@
 namespace app {
 
 platform::Image markerSprite;
-platform::Image ballSprite;
 platform::Image logoImage;
 platform::Image creditHalfA;
 platform::Image creditHalfB;

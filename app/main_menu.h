@@ -1,10 +1,11 @@
-// The title screen and the hub of the game.
+// The title screen and the hub of the game. Called once by the program, after start-up.
 #pragma once
 
 namespace app {
 
-// Enters the main menu afresh. Called from anywhere (the end of a game, the erase dialog), it
-// leaves whatever called it behind for good: nothing of the caller stays on the stack.
+// The menu's loop: draws the title screen afresh, runs the marker, and does what the key that
+// stopped it asks for: a game, the score board or the erase dialog, each of which returns here,
+// or the exit sequence, which ends the program. Never returns.
 [[noreturn]] void mainMenu();
 
 }  // namespace app

@@ -4,6 +4,7 @@
 
 #include "app/images.h"
 #include "app/title_images.h"
+#include "game/ball_sprite.h"
 #include "game/game_state.h"
 #include "platform/platform.h"
 
@@ -16,12 +17,7 @@ void buildSprites() {
     for (auto [x, y] : {std::pair{0, 0}, {0, 5}, {5, 0}, {5, 5}}) plotPoint(x, y, 4);
     markerSprite = captureImage(0, 0, 5, 5);
     clearPage();
-
-    // The ball's corners are colour 0, so put with Xor they leave the background as it was.
-    fillBox(0, 0, 19, 19, 4);
-    for (auto [x, y] : {std::pair{0, 0}, {19, 0}, {19, 19}, {0, 19}}) erasePoint(x, y);
-    ballSprite = captureImage(0, 0, 19, 19);
-    clearPage();
+    game::buildBallSprite();
 }
 
 void startUp() {

@@ -10,12 +10,7 @@ using namespace platform;
 namespace {
 
 void drawStarfield() {
-    for (int i = 0; i < 300; ++i) {
-        // Computed in single precision; a star at x = 640 or y = 350 is off the page.
-        const float r1 = randomUnit();
-        const float r2 = randomUnit();
-        plotPoint(640.0f * r1, 350.0f * r2, 7);
-    }
+    scatterTitleStars(randomUnit, [](float x, float y, int colour) { plotPoint(x, y, colour); });
 }
 
 // Three copies put with Or, each one pixel further down and left, thicken the letters' lower

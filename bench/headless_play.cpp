@@ -6,8 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "app/images.h"
-#include "app/start_up.h"
+#include "game/ball_sprite.h"
 #include "game/game_state.h"
 #include "game/play_level.h"
 #include "platform/headless/replay.h"
@@ -21,11 +20,11 @@ using namespace platform;
 // A level that never ends by itself within the run: the ball flies at level-1 speed.
 void flyForever() {
     setScreenPages(0, 0);
-    app::buildSprites();
+    game::buildBallSprite();
     fillBox(0, 15, 640, 350, 1);
     fillBox(9, 24, 629, 339, 0);
     game::gameState = {300, 170, 3, 4, 1, 1e6f, 0};
-    putImage(300, 170, app::ballSprite, RasterOp::Xor);
+    putImage(300, 170, game::ballSprite, RasterOp::Xor);
     game::playLevel();
 }
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "app/images.h"
+#include "game/ball_sprite.h"
 #include "game/game_state.h"
 #include "platform/keys.h"
 #include "platform/platform.h"
@@ -62,13 +62,13 @@ void introduceLevel() {
     s.timeLeft = TicksPerLevel * s.level;
 
     // The ball is taken away with a second Xor put while the announcement stands.
-    putImage(s.x, s.y, app::ballSprite, RasterOp::Xor);
+    putImage(s.x, s.y, ballSprite, RasterOp::Xor);
     announce(s.level, s.timeLeft);
     waitForSpace();
     clearAnnouncement();
     s.x = 300;
     s.y = 170;
-    putImage(s.x, s.y, app::ballSprite, RasterOp::Xor);
+    putImage(s.x, s.y, ballSprite, RasterOp::Xor);
 
     // Horizontal first, then vertical.
     const float across = SpeedAcross * s.level;

@@ -1,5 +1,5 @@
 // Between a level's setup and its play: the status line, the level and its time announced,
-// the wait for Space, and the ball's start velocity. Called by the main menu's level cycle.
+// the wait for Space, and the ball's start velocity. Called by the level cycle of playGame.
 #pragma once
 
 namespace game {

@@ -1,7 +1,8 @@
 #include "game/level_setup.h"
 
-#include "app/images.h"
+#include "game/ball_sprite.h"
 #include "game/game_state.h"
+#include "game/playfield.h"
 #include "game/victory.h"
 #include "platform/platform.h"
 
@@ -40,22 +41,14 @@ void setUpLevel() {
     const int borderColor = borderColorFor(n);
     if (n > LastLevel) celebrateVictory();
 
-    // The box reaches one past the screen's last column and row; the screen clips it.
-    fillBox(0, 15, 640, 350, borderColor);
-    fillBox(9, 24, 629, 339, 0);
-    for (int i = 0; i < 100; ++i) {
-        // Single precision, rounded to the nearest pixel: columns 20 to 620, rows 30 to 330.
-        const float r1 = randomUnit();
-        const float r2 = randomUnit();
-        plotPoint(20.0f + 600.0f * r1, 30.0f + 300.0f * r2, 15);
-    }
+    drawPlayfield(borderColor);
 
     s.dy = 0;
     s.dx = 0;
     s.x = 300;
     s.y = 170;
     // Put with Xor, so that taking it away later restores a star beneath it.
-    putImage(s.x, s.y, app::ballSprite, RasterOp::Xor);
+    putImage(s.x, s.y, ballSprite, RasterOp::Xor);
 }
 
 }  // namespace game

@@ -1,5 +1,5 @@
 // The first step of every level: the frame in the level's border colour, the stars, and the
-// ball at rest in its starting place. Called by the main menu's level cycle.
+// ball at rest in its starting place. Called by the level cycle of playGame.
 #pragma once
 
 namespace game {
@@ -9,7 +9,7 @@ namespace game {
 int borderColorFor(float n);
 
 // Clears the page and draws the playfield, 100 stars and the ball at (300, 170), at rest.
-// When all 35 levels are won it celebrates the victory instead and does not return.
+// When all 35 levels are won it celebrates the victory instead, which ends the game.
 void setUpLevel();
 
 }  // namespace game

@@ -1,9 +1,9 @@
 // The time-out: the message over the playfield, the siren, the ball taken away, then the
-// high-score entry and the main menu.
+// high-score entry; then the game is over.
 #include "game/out_of_time.h"
 
-#include "app/images.h"
-#include "app/main_menu.h"
+#include "game/ball_sprite.h"
+#include "game/game_over.h"
 #include "game/game_state.h"
 #include "platform/platform.h"
 #include "scores/high_score_entry.h"
@@ -22,11 +22,11 @@ void outOfTime() {
     }
     busyPause(2000);
     // Put again with Xor, the ball vanishes and the message stays.
-    putImage(gameState.x, gameState.y, app::ballSprite, RasterOp::Xor);
+    putImage(gameState.x, gameState.y, ballSprite, RasterOp::Xor);
     busyPause(4000);
 
-    scores::recordHighScore();
-    app::mainMenu();
+    scores::recordHighScore(gameState.score);
+    endGame();
 }
 
 }  // namespace game

@@ -3,7 +3,8 @@
 
 namespace game {
 
-// Message, siren, the ball taken away, the high-score entry, then the main menu. Never returns.
+// Message, siren, the ball taken away and the high-score entry; then the game is over. Does not
+// return to its caller.
 [[noreturn]] void outOfTime();
 
 }  // namespace game

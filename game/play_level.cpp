@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/images.h"
+#include "game/ball_sprite.h"
 #include "game/game_state.h"
 #include "game/out_of_time.h"
 #include "game/quit_confirmation.h"
@@ -89,9 +89,9 @@ void playLevel() {
         actOnKey(pollKey());
 
         // The ball is erased by putting it again with Xor, which restores what lay beneath.
-        putImage(s.x, s.y, app::ballSprite, RasterOp::Xor);
+        putImage(s.x, s.y, ballSprite, RasterOp::Xor);
         moveBall(s);
-        putImage(s.x, s.y, app::ballSprite, RasterOp::Xor);
+        putImage(s.x, s.y, ballSprite, RasterOp::Xor);
 
         if (s.dy == 0 && s.dx == 0) break;
         busyPause(TickPause);

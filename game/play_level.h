@@ -6,8 +6,8 @@ namespace game {
 struct GameState;
 
 // Expects the ball drawn with Xor at (x, y) on page 0 and timeLeft of at least 80. Returns when
-// the ball stands still, with timeLeft added to the score; a time-out or a confirmed quit does
-// not return.
+// the ball stands still, with timeLeft added to the score; a time-out or a confirmed quit ends
+// the game instead.
 void playLevel();
 // Waits for any key; that key does nothing else.
 void pauseGame();

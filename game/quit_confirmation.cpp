@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/main_menu.h"
+#include "game/game_over.h"
 #include "platform/platform.h"
 
 namespace game {
@@ -38,7 +38,7 @@ void confirmQuit() {
 
     for (;;) {
         const std::string key = pollKey();
-        if (upperCase(key) == "Y") app::mainMenu();  // the game is abandoned
+        if (upperCase(key) == "Y") endGame();  // the game is abandoned
         if (!key.empty()) break;
     }
     clearPage();

@@ -4,7 +4,7 @@
 namespace game {
 
 // Returns, with page 0 shown and untouched, when the player declines; a Y or y abandons the
-// game for the main menu and does not return.
+// game, which does not return here.
 void confirmQuit();
 
 }  // namespace game

@@ -1,8 +1,10 @@
 // The victory: a yellow-framed playfield with stars and three lines of praise, two rising sound
-// sequences and a pause, then the high-score entry and the main menu. No key is read here.
+// sequences and a pause, then the high-score entry. No key is read here.
 #include "game/victory.h"
 
-#include "app/main_menu.h"
+#include "game/game_over.h"
+#include "game/game_state.h"
+#include "game/playfield.h"
 #include "platform/platform.h"
 #include "scores/high_score_entry.h"
 
@@ -22,17 +24,7 @@ void risingRuns(int runs, int lowest, int highest, int step, double duration) {
 
 void celebrateVictory() {
     setScreenPages(0, 0);
-    fillBox(0, 15, 640, 350, 14);
-    fillBox(9, 24, 629, 339, 0);
-
-    for (int i = 0; i < 100; ++i) {
-        // Reckoned in single precision; plotPoint then rounds to the nearest pixel, halves to even.
-        const float r1 = randomUnit();
-        const float r2 = randomUnit();
-        const float x = 20.0f + 600.0f * r1;
-        const float y = 30.0f + 300.0f * r2;
-        plotPoint(x, y, 15);
-    }
+    drawPlayfield(14);
 
     moveTextCursor(10, 22);
     printText("You are absolutely incredable !!!!!!", Ending::Line);
@@ -45,8 +37,8 @@ void celebrateVictory() {
     risingRuns(15, 1000, 3000, 10, 0.05);   // 3,015 tones of one step: a smooth sweep
     busyPause(5000);
 
-    scores::recordHighScore();
-    app::mainMenu();
+    scores::recordHighScore(gameState.score);
+    endGame();
 }
 
 }  // namespace game

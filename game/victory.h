@@ -3,8 +3,8 @@
 
 namespace game {
 
-// The yellow-framed praise, the two sound sequences, the high-score entry, then the main menu.
-// Never returns.
+// The yellow-framed praise, the two sound sequences and the high-score entry; then the game is
+// over. Does not return to its caller.
 [[noreturn]] void celebrateVictory();
 
 }  // namespace game

@@ -1,5 +1,6 @@
-// Code page 437, the game's one character set, and Unicode: the window backend turns typed
-// characters into bytes with it, and the line editor the other way round.
+// Code page 437, the game's one character set, and Unicode: a backend turns the characters the
+// player types into the bytes the game reads with it (the window's key conversion does); the
+// tests check both directions against each other.
 #pragma once
 
 #include <cstdint>

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "platform/keys.h"
-#include "platform/line_editor.h"
+#include "platform/line_buffer.h"
 
 namespace platform {
 

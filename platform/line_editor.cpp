@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/line_editor.h"
+#include "platform/line_buffer.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
 

@@ -1,10 +1,9 @@
 // The erase dialog: one question, one key. Y or y writes the reset table (making the file if
-// there is none); any other key keeps the file. Either way the main menu starts afresh.
+// there is none); any other key keeps the file.
 #include "scores/erase_high_scores.h"
 
 #include <string>
 
-#include "app/main_menu.h"
 #include "platform/platform.h"
 #include "scores/score_file.h"
 
@@ -22,7 +21,6 @@ void eraseHighScores() {
     while ((key = pollKey()).empty()) {
     }
     if (key == "Y" || key == "y") writeScoreFile(resetTable());
-    app::mainMenu();
 }
 
 }  // namespace scores

@@ -1,5 +1,5 @@
-// The erase dialog: asks whether to wipe the high-score table, then enters the main menu afresh.
+// The erase dialog: asks whether to wipe the high-score table, and returns once it is answered.
 // Called by the main menu for F10.
 #pragma once
 
-namespace scores { [[noreturn]] void eraseHighScores(); }
+namespace scores { void eraseHighScores(); }

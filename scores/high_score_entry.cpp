@@ -4,7 +4,6 @@
 #include <array>
 #include <string>
 
-#include "game/game_state.h"
 #include "platform/platform.h"
 
 namespace scores {
@@ -37,10 +36,9 @@ HighScoreTable mergeHighScore(const HighScoreTable& stored, const HighScoreEntry
     return result;
 }
 
-void recordHighScore() {
+void recordHighScore(float score) {
     clearPage();
     const HighScoreTable stored = readScoreFile();
-    const float score = game::gameState.score;
     if (!qualifies(stored, score)) return;
 
     moveTextCursor(8, 29);

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "platform/platform.h"
-#include "scores/score_file.h"
+#include "scores/score_format.h"
 
 namespace scores {
 

@@ -5,8 +5,9 @@
 #include <filesystem>
 #include <vector>
 
-#include "tests/app/flow_driver.h"
-#include "tests/support/test_support.h"
+#include "support/flow_driver.h"
+#include "support/test_support.h"
+#include "support/text_cells.h"
 
 namespace flowtest {
 namespace {
@@ -75,6 +76,20 @@ TEST(MenuHub, F10OpensTheEraseDialogOnEveryEdgeOfTheLap) {
         EXPECT_EQ(run.result.programStatus, 0);
         EXPECT_EQ(run.keysRead, static_cast<int>(keys.size()));
         EXPECT_TRUE(std::filesystem::exists("lullaway.scr")) << "the erase wrote the reset table";
+    }
+}
+
+TEST(MenuHub, TheAnsweredEraseQuestionReturnsToAFreshTitleScreen) {
+    for (const char* answer : {"y", "n"}) {
+        SCOPED_TRACE(answer);
+        const testsupport::ScopedWorkDir dir;
+        Driver driver;
+        driver.nextKey = keyList({k(keys::F10), answer});
+        const DrivenRun run = runDriven(driver, 8000);
+        EXPECT_EQ(run.keysRead, 2);
+        EXPECT_EQ(run.result.visiblePage, 0);
+        EXPECT_EQ(textcells::textAt(run.result.pages[0], 19, 21, 19), "Press the Space Bar");
+        EXPECT_EQ(std::filesystem::exists("lullaway.scr"), answer == std::string("y"));
     }
 }
 

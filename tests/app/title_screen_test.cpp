@@ -2,9 +2,9 @@
 // independent random sequence, the golden picture, and how soon it is complete.
 #include <gtest/gtest.h>
 
-#include "tests/app/flow_driver.h"
-#include "tests/app/flow_pictures.h"
-#include "tests/support/test_support.h"
+#include "support/flow_driver.h"
+#include "support/flow_pictures.h"
+#include "support/test_support.h"
 
 namespace flowtest {
 namespace {

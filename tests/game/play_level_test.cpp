@@ -7,8 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/images.h"
-#include "app/start_up.h"
+#include "game/ball_sprite.h"
 #include "game/game_state.h"
 #include "game/play_level.h"
 #include "platform/headless/replay.h"
@@ -24,11 +23,11 @@ using namespace platform;
 // A level's field with the ball at rest where `start` puts it, then playLevel.
 void playFrom(const GameState& start) {
     setScreenPages(0, 0);
-    app::buildSprites();
+    buildBallSprite();
     fillBox(0, 15, 640, 350, 1);
     fillBox(9, 24, 629, 339, 0);
     gameState = start;
-    putImage(gameState.x, gameState.y, app::ballSprite, RasterOp::Xor);
+    putImage(gameState.x, gameState.y, game::ballSprite, RasterOp::Xor);
     playLevel();
 }
 
@@ -99,9 +98,9 @@ TEST(PlayLevel, TheLastTickShowsZeroAndMovesNothing) {
     });
     runProgram(watcher, 0, [] {
         setScreenPages(0, 0);
-        app::buildSprites();
+        buildBallSprite();
         gameState = {300, 170, 3, 4, 1, 1, 0};
-        putImage(300, 170, app::ballSprite, RasterOp::Xor);
+        putImage(300, 170, game::ballSprite, RasterOp::Xor);
         Machine::current().keys().press(keys::Left);
         playLevel();
     });

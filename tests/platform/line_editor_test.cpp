@@ -9,10 +9,10 @@
 
 #include "platform/headless/replay.h"
 #include "platform/keys.h"
-#include "platform/line_editor.h"
+#include "platform/line_buffer.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "scores/text_cells.h"
+#include "support/text_cells.h"
 
 namespace platform {
 namespace {

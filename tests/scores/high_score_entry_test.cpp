@@ -8,13 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "game/game_state.h"
 #include "platform/headless/replay.h"
 #include "platform/platform.h"
 #include "scores/high_score_entry.h"
 #include "scores/score_file.h"
 #include "support/test_support.h"
-#include "text_cells.h"
+#include "support/text_cells.h"
 
 namespace scores {
 namespace {
@@ -87,8 +86,7 @@ platform::headless::ReplayResult record(float score, const std::string& script) 
     return platform::headless::replay(script, [score] {
         platform::setScreenPages(0, 0);
         platform::printText("the game's last screen", platform::Ending::Line);
-        game::gameState.score = score;
-        recordHighScore();
+        recordHighScore(score);
     });
 }
 

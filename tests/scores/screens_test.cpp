@@ -6,14 +6,13 @@
 #include <filesystem>
 #include <string>
 
-#include "app/start_up.h"
 #include "platform/headless/replay.h"
 #include "platform/platform.h"
 #include "scores/erase_high_scores.h"
 #include "scores/score_board.h"
 #include "scores/score_file.h"
 #include "support/test_support.h"
-#include "text_cells.h"
+#include "support/text_cells.h"
 
 namespace scores {
 namespace {
@@ -97,10 +96,10 @@ TEST(ScoreBoard, ADamagedFileStopsTheProgramBeforeTheBoardIsDrawn) {
     EXPECT_NE(textAt(run.pages[0], 4, 34, 11), "High Scores");
 }
 
-// The erase dialog after start-up (it ends in the main menu, which draws the title screen).
+// The erase dialog as the main menu opens it; it returns once answered, and the run then ends.
 platform::headless::ReplayResult erase(const std::string& script) {
     return platform::headless::replay(script, [] {
-        app::startUp();
+        platform::setScreenPages(0, 0);
         platform::setTextColor(15);  // as the main menu leaves it
         eraseHighScores();
     });
@@ -133,13 +132,13 @@ TEST(EraseHighScores, YOrLowerCaseYWritesTheResetTableAnythingElseKeepsTheFile) 
         kept.entries[0] = {"Ann", 715};
         writeFile("lullaway.scr", scoreFileBytes(kept));
         const ino_t before = testsupport::inodeOf("lullaway.scr");
-        // The key is typed while the question is drawn; the menu begins afresh either way.
+        // The key is typed while the question is drawn; the dialog returns either way.
         const auto run = erase("wait 100\n" + std::string(answer) + "\nwait 8000\n");
         EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(erases ? resetTable() : kept));
         if (!erases) {
             EXPECT_EQ(testsupport::inodeOf("lullaway.scr"), before);
         }
-        EXPECT_EQ(textAt(run.pages[0], 19, 21, 19), "Press the Space Bar");
+        EXPECT_EQ(run.programStatus, 0);  // returned to the menu that opened it
         EXPECT_EQ(run.events.find("fatal"), std::string::npos);
     }
 }

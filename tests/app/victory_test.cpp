@@ -10,8 +10,8 @@
 #include "game/game_state.h"
 #include "scores/high_score_entry.h"
 #include "scores/score_file.h"
-#include "scores/text_cells.h"
-#include "scripted_player.h"
+#include "support/text_cells.h"
+#include "support/scripted_player.h"
 #include "support/test_support.h"
 
 namespace game {

@@ -1,4 +1,4 @@
-// The line editor behind readLine (line_editor.cpp): the edited line with its keys, and the rule
+// The line that readLine (line_editor.cpp) edits: the typed line with its editing keys, and the rule
 // that takes the item out of an entered line. Pure pieces, so that tests can drive them directly.
 #pragma once
 

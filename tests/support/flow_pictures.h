@@ -11,7 +11,7 @@
 #include "app/images.h"
 #include "app/title_images.h"
 #include "platform/screen.h"
-#include "tests/app/flow_driver.h"
+#include "support/flow_driver.h"
 
 namespace flowtest {
 

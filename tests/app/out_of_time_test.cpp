@@ -7,16 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "app/images.h"
+#include "app/main_menu.h"
 #include "app/start_up.h"
+#include "game/ball_sprite.h"
+#include "game/game_over.h"
 #include "game/game_state.h"
 #include "game/out_of_time.h"
 #include "platform/headless/replay.h"
 #include "platform/platform.h"
 #include "scores/high_score_entry.h"
 #include "scores/score_file.h"
-#include "scores/text_cells.h"
-#include "scripted_player.h"
+#include "support/text_cells.h"
+#include "support/scripted_player.h"
 #include "support/test_support.h"
 
 namespace game {
@@ -24,7 +26,8 @@ namespace {
 
 using namespace platform;
 
-// The field of a level with the ball where the time ran out, then outOfTime.
+// The field of a level with the ball where the time ran out, then outOfTime; when it has ended
+// the game, the menu follows, as it does after playGame.
 platform::headless::ReplayResult timeOut(const std::string& script) {
     return platform::headless::replay(script, [] {
         app::startUp();
@@ -33,8 +36,12 @@ platform::headless::ReplayResult timeOut(const std::string& script) {
         fillBox(0, 15, 640, 350, 2);
         fillBox(9, 24, 629, 339, 0);
         gameState = {412, 96, 3, -4, 2, 0, 715};
-        putImage(gameState.x, gameState.y, app::ballSprite, RasterOp::Xor);
-        outOfTime();
+        putImage(gameState.x, gameState.y, ballSprite, RasterOp::Xor);
+        try {
+            outOfTime();
+        } catch (const GameOver&) {
+            app::mainMenu();
+        }
     });
 }
 

@@ -5,9 +5,9 @@
 
 #include "game/game_state.h"
 #include "platform/headless/headless_backend.h"
-#include "tests/app/flow_driver.h"
-#include "tests/app/flow_pictures.h"
-#include "tests/support/test_support.h"
+#include "support/flow_driver.h"
+#include "support/flow_pictures.h"
+#include "support/test_support.h"
 
 namespace flowtest {
 namespace {

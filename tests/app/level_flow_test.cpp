@@ -13,8 +13,8 @@
 #include "app/start_up.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/replay.h"
-#include "tests/app/flow_driver.h"
-#include "tests/app/flow_pictures.h"
+#include "support/flow_driver.h"
+#include "support/flow_pictures.h"
 
 namespace flowtest {
 namespace {
@@ -78,18 +78,6 @@ TEST(LevelCycle, FirstLevelFrameStarsAnnouncementAndStartDirectionFollowTheRando
         EXPECT_EQ(velocity->first, across > 0.5f ? 4 : -4) << across;
         EXPECT_EQ(velocity->second, down > 0.5f ? 3 : -3) << down;
     }
-}
-
-TEST(LevelCycle, StartDirectionRoundsHalvesToEven) {
-    const struct { float value; bool forward; } cases[] = {
-        {0.0f, false}, {0.25f, false}, {0.5f, false}, {0.50000006f, true}, {0.99999994f, true},
-    };
-    for (const auto& c : cases) EXPECT_EQ(game::startsForward(c.value), c.forward) << c.value;
-}
-
-TEST(LevelCycle, BorderColourChangesEveryFiveLevels) {
-    const int colours[] = {1, 2, 3, 4, 9, 10, 15};
-    for (int n = 1; n <= 35; ++n) EXPECT_EQ(game::borderColorFor(static_cast<float>(n)), colours[(n - 1) / 5]) << n;
 }
 
 TEST(LevelCycle, AfterTheThirtyFifthLevelTheSetupGoesStraightToTheVictory) {
