@@ -1,5 +1,5 @@
 // The level cycle through the whole program: the first level's frame, stars and announcement
-// against a picture drawn here from the independent random sequence, the start direction from
+// against a picture drawn here from the game's random values, the start direction from
 // the two values after the stars, and five levels won in a row, the sixth framed in green with
 // the score of the five carried over.
 #include <gtest/gtest.h>

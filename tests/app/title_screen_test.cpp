@@ -1,5 +1,5 @@
 // The title screen as the marker starts: its layout against a picture drawn here from the
-// independent random sequence, the golden picture, and how soon it is complete.
+// game's random values, the golden picture, and how soon it is complete.
 #include <gtest/gtest.h>
 
 #include "support/flow_driver.h"

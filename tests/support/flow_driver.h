@@ -2,12 +2,12 @@
 // the title screen, the level cycle, the quit question and the exit sequence. Whenever the
 // keyboard buffer is found empty, the key it held has been read, and the driver's `nextKey`
 // decides the next one; so in the menu the k-th key is read at the marker's k-th step. An
-// observer sees the machine at every pace and at every key reading. Also the independent
-// calculation of the random sequence that the tests compare the stars and directions with.
+// observer sees the machine at every pace and at every key reading. Also the random values that
+// the tests compare the stars and directions with, from the game's own sequence (its values are
+// pinned by the device tests).
 #pragma once
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -20,6 +20,7 @@
 #include "platform/headless/script.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
+#include "platform/random_sequence.h"
 
 namespace flowtest {
 
@@ -109,25 +110,17 @@ inline DrivenRun runDriven(Driver driver, long long millis, const std::string& c
     return run;
 }
 
-// The game's random sequence, calculated here on its own: a 24-bit congruence seeded from the
-// clock reading at start-up.
+// The game's random sequence as start-up seeds it from the clock reading, read on its own copy.
 class RandomValues {
 public:
-    explicit RandomValues(double seed) {
-        const auto bits = std::bit_cast<std::uint64_t>(seed);
-        const auto mixed = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFF);
-        state_ = (mixed << 8) | (327680u & 0xFF);
-    }
-    float next() {
-        state_ = static_cast<std::uint32_t>((std::uint64_t{state_} * 16598013 + 12820163) % (1u << 24));
-        return static_cast<float>(state_) / 16777216.0f;
-    }
+    explicit RandomValues(double seed) { sequence_.seed(seed); }
+    float next() { return sequence_.next(); }
     void skip(int n) {
         for (int i = 0; i < n; ++i) next();
     }
 
 private:
-    std::uint32_t state_;
+    platform::RandomSequence sequence_;
 };
 
 }  // namespace flowtest

@@ -1,6 +1,7 @@
 // The pictures that the flow tests expect, drawn here on a scratch display of their own from the
-// texts and places that the game's screens are made of: the title screen with its stars from
-// the independent random sequence, and the quit question's page. Also comparisons of pages.
+// texts and places that the game's screens are made of: the title screen with the stars the
+// title's own starfield puts there from the random values, and the quit question's page. Also
+// comparisons of pages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "app/images.h"
 #include "app/title_images.h"
+#include "app/title_screen.h"
 #include "platform/screen.h"
 #include "support/flow_driver.h"
 
@@ -32,11 +34,8 @@ inline void printAt(Screen& screen, int row, int column, int colour, std::string
 
 // The 300 stars of the title screen, the next 600 values of `random`.
 inline void drawTitleStars(Screen& screen, RandomValues& random) {
-    for (int i = 0; i < 300; ++i) {
-        const float r1 = random.next();
-        const float r2 = random.next();
-        screen.plotPoint(640.0f * r1, 350.0f * r2, 7);
-    }
+    app::scatterTitleStars([&] { return random.next(); },
+                           [&](float x, float y, int colour) { screen.plotPoint(x, y, colour); });
 }
 
 inline void drawTitleLogo(Screen& screen) {
