@@ -7,16 +7,17 @@
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "app/program.h"
+#include "app/replay_options.h"
 #include "platform/headless/replay.h"
 
 int main(int argc, char** argv) {
-    if (argc != 2) {
-        std::cerr << "usage: lullaway-replay SCRIPT\n";
-        return 2;
-    }
-    const std::string path = argv[1];
+    const app::ReplayCommand command = app::readReplayCommand(std::vector<std::string>(argv + 1, argv + argc));
+    if (auto status = app::answerWithoutRunning("lullaway-replay", command.ask, command.error, app::replayUsage()))
+        return *status;
+    const std::string& path = command.script;
     std::ifstream file(path, std::ios::binary);
     std::ostringstream text;
     if (file) text << file.rdbuf();

@@ -1,5 +1,39 @@
-// The window program: the game in a window of its own.
+// The window program: the game in a window of its own. Reads its command line first: help,
+// the version and a wrong line end here without a window (a wrong line with status 2).
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/desktop_places.h"
+#include "app/lullaway_options.h"
 #include "app/program.h"
 #include "platform/window.h"
 
-int main() { return platform::runInWindow(app::runLullaway); }
+int main(int argc, char** argv) {
+    const std::vector<std::string> args(argv + 1, argv + argc);
+    app::LullawayCommand command = app::readLullawayCommand(args);
+    if (auto status = app::answerWithoutRunning("lullaway", command.ask, command.error, app::lullawayUsage()))
+        return *status;
+
+    if (command.desktop) {
+        // The game keeps its score file in the current folder, so it works in the score folder;
+        // a score file where it was started stays as it is.
+        std::string error;
+        const std::optional<app::DesktopPlaces> places = app::findDesktopPlaces(error);
+        if (!places) {
+            std::cerr << "lullaway: " << error << "\n";
+            return 1;
+        }
+        if (::chdir(places->scoreFolder.c_str()) != 0) {
+            std::cerr << "lullaway: cannot work in " << places->scoreFolder << ": " << std::strerror(errno) << "\n";
+            return 1;
+        }
+        command.window.screenshotDir = places->picturesFolder;
+    }
+    return platform::runInWindow(app::runLullaway, command.window);
+}

@@ -440,7 +440,7 @@ TEST(ReplayProgram, WrongArgumentsGiveUsageAndStatusTwo) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
         const testsupport::HarnessRun run = testsupport::runHarness(args);
         EXPECT_EQ(run.exitStatus, 2);
-        EXPECT_NE(run.err.find("usage: lullaway-replay SCRIPT"), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("usage: lullaway-replay [OPTION]... SCRIPT"), std::string::npos) << run.err;
         EXPECT_EQ(run.out, "");
     }
     const testsupport::HarnessRun missing = testsupport::runHarness({"missing.script"});

@@ -50,6 +50,25 @@ int main(int argc, char** argv) {
 C
 cc -o "$work/close" "$work/close.c" -lX11 || skip "cannot build the close helper (libx11-dev?)"
 
+# The command line: help and the version on standard output; a wrong line gives the usage on
+# standard error and status 2 before any window (here there is no display, which a window would
+# report with status 1).
+no_display() { (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 10 "$game" "$@" \
+                 >"$work/cli.out" 2>"$work/cli.err"); }
+no_display --help
+[ $? -eq 0 ] && head -n1 "$work/cli.out" | grep -qx 'usage: lullaway \[OPTION\]\.\.\.' && [ ! -s "$work/cli.err" ] ||
+    fail "--help: $(cat "$work/cli.out" "$work/cli.err")"
+no_display --version
+[ $? -eq 0 ] && grep -qxE 'lullaway [0-9]+\.[0-9]+\.[0-9]+' "$work/cli.out" || fail "--version: $(cat "$work/cli.out")"
+for line in "--bogus" "--scale 0" "--scale" "--fullscreen=1" "extra"; do
+    # shellcheck disable=SC2086
+    no_display $line
+    status=$?
+    [ "$status" -eq 2 ] && [ ! -s "$work/cli.out" ] && grep -q '^usage: lullaway' "$work/cli.err" ||
+        fail "lullaway $line: status $status, $(cat "$work/cli.out" "$work/cli.err")"
+done
+echo "ok: --help and --version answer; a wrong command line gives the usage and status 2, no window"
+
 # With no display at all the program says so and fails, rather than running where nobody sees it.
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 10 "$game" 2>"$work/nodisplay.err")
 status=$?

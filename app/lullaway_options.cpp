@@ -1,0 +1,60 @@
+#include "app/lullaway_options.h"
+
+#include <charconv>
+#include <vector>
+
+namespace app {
+
+namespace {
+
+constexpr std::string_view Summary =
+    "Lull the ball to sleep: bring it to rest with the arrow keys before the level's time runs out.\n"
+    "The score file lullaway.scr is kept in the current folder, and F12's screenshots go there too.";
+
+// The options, taking their values into `command`.
+std::vector<Option> lullawayOptions(LullawayCommand& command) {
+    platform::WindowOptions& window = command.window;
+    return {
+        {"fullscreen", "", "start in full screen (Alt+Enter or F11 switches back)",
+         [&window](std::string_view) { window.fullScreen = true; return std::string(); }},
+        {"scale", "N", "open the window at N x 640 x 480, N from 1 to 16 (no larger than the desktop)",
+         [&window](std::string_view value) {
+             int scale = 0;
+             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), scale);
+             if (value.empty() || error != std::errc() || end != value.data() + value.size() || scale < 1 ||
+                 scale > MaxScale)
+                 return "N must be a whole number from 1 to " + std::to_string(MaxScale) + ", not \"" +
+                        std::string(value) + "\"";
+             window.scale = scale;
+             return std::string();
+         }},
+        {"mute", "", "play without sound (the game keeps the same timing)",
+         [&window](std::string_view) { window.mute = true; return std::string(); }},
+        {"desktop", "",
+         "as the desktop menu starts it: the score file in $XDG_DATA_HOME/lullaway/\n"
+         "(~/.local/share/lullaway/), F12's screenshots in the pictures folder",
+         [&command](std::string_view) { command.desktop = true; return std::string(); }},
+    };
+}
+
+}  // namespace
+
+LullawayCommand readLullawayCommand(std::span<const std::string> args) {
+    LullawayCommand command;
+    const std::vector<Option> options = lullawayOptions(command);
+    const CommandLine line = readCommandLine(options, args);
+    command.ask = line.ask;
+    command.error = line.error;
+    if (line.ask != CommandLine::Ask::Wrong && !line.operands.empty()) {
+        command.ask = CommandLine::Ask::Wrong;
+        command.error = "unexpected argument \"" + line.operands.front() + "\"";
+    }
+    return command;
+}
+
+std::string lullawayUsage() {
+    LullawayCommand unused;
+    return usageText("lullaway", "", Summary, lullawayOptions(unused));
+}
+
+}  // namespace app

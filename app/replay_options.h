@@ -1,0 +1,22 @@
+// The replay harness's command line: one SCRIPT, besides --help and --version. Read by
+// app/main_replay.cpp; its options go in the table of app/replay_options.cpp.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "app/command_line.h"
+
+namespace app {
+
+struct ReplayCommand {
+    CommandLine::Ask ask = CommandLine::Ask::Run;
+    std::string error;   // Wrong: what is wrong
+    std::string script;  // Run: the script's path
+};
+
+ReplayCommand readReplayCommand(std::span<const std::string> args);
+
+std::string replayUsage();
+
+}  // namespace app
