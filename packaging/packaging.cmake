@@ -1,0 +1,142 @@
+# Installation and the Debian package: what `cmake --install` puts where (the two programs, the
+# desktop's menu entry, icons and metainfo, the manual pages, the documents) and how CPack makes
+# lullaway_X.Y.Z_amd64.deb of them. Included from the root CMakeLists.txt, after the programs.
+# packaging/build-deb.sh builds the package; packaging/package_test.sh checks it.
+
+include(GNUInstallDirs)
+
+set(LULLAWAY_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(LULLAWAY_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
+set(LULLAWAY_INSTALL_GAMESDIR games)  # Debian's place for games, beside bin/ under the prefix
+set(LULLAWAY_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lullaway)
+set(LULLAWAY_ICON_SIZES 16 32 48 64 128 256)
+# The AppStream component id, reverse-DNS as AppStream asks. The project owns no domain yet, so
+# it stands under the documentation domain until it has one.
+set(LULLAWAY_APP_ID org.example.lullaway)
+
+# The release at the top of the changelog gives the date and the maintainer of every file that
+# names them, so that a release is written down once.
+file(READ ${LULLAWAY_PACKAGING_DIR}/changelog changelog)
+string(REGEX MATCH "^lullaway \\(([^)]+)\\)" _ "${changelog}")
+set(LULLAWAY_CHANGELOG_VERSION "${CMAKE_MATCH_1}")
+string(REGEX MATCH "\n -- ([^\n]*>)  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) "
+       _ "${changelog}")
+if(NOT CMAKE_MATCH_4)
+  message(FATAL_ERROR "packaging/changelog: the top entry has no trailer line with a date")
+endif()
+set(LULLAWAY_MAINTAINER "${CMAKE_MATCH_1}")
+set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
+list(FIND months "${CMAKE_MATCH_3}" month)
+math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
+string(LENGTH "${month}" length)
+if(length EQUAL 1)
+  set(month "0${month}")
+endif()
+set(day "${CMAKE_MATCH_2}")
+string(LENGTH "${day}" length)
+if(length EQUAL 1)
+  set(day "0${day}")
+endif()
+set(LULLAWAY_RELEASE_DATE "${CMAKE_MATCH_4}-${month}-${day}")
+if(NOT LULLAWAY_CHANGELOG_VERSION STREQUAL PROJECT_VERSION)
+  message(WARNING "packaging/changelog's top entry is ${LULLAWAY_CHANGELOG_VERSION}, the project is "
+                  "${PROJECT_VERSION}: give the release its changelog entry before packaging it")
+endif()
+
+# --- Files made by the build -----------------------------------------------------------------
+
+# The icons: the game's own ball, built by the game's code on the headless machine and scaled.
+add_executable(make_icons tools/make_icons.cpp)
+target_link_libraries(make_icons PRIVATE lullaway_game lullaway_headless PNG::PNG)
+set(icon_files)
+foreach(size ${LULLAWAY_ICON_SIZES})
+  list(APPEND icon_files ${LULLAWAY_PACKAGING_OUT}/icons/${size}x${size}/apps/lullaway.png)
+endforeach()
+add_custom_command(OUTPUT ${icon_files}
+  COMMAND make_icons ${LULLAWAY_PACKAGING_OUT}/icons ${LULLAWAY_ICON_SIZES}
+  DEPENDS make_icons
+  COMMENT "Drawing the icons from the ball")
+
+# Manual pages and the changelog, compressed as Debian installs them (no name, no time stamp).
+set(compressed_files)
+foreach(page lullaway.6 lullaway-replay.6)
+  configure_file(${LULLAWAY_PACKAGING_DIR}/${page}.in ${LULLAWAY_PACKAGING_OUT}/${page} @ONLY)
+endforeach()
+configure_file(${LULLAWAY_PACKAGING_DIR}/changelog ${LULLAWAY_PACKAGING_OUT}/changelog COPYONLY)
+foreach(file lullaway.6 lullaway-replay.6 changelog)
+  add_custom_command(OUTPUT ${LULLAWAY_PACKAGING_OUT}/${file}.gz
+    COMMAND gzip -9nkf ${LULLAWAY_PACKAGING_OUT}/${file}
+    DEPENDS ${LULLAWAY_PACKAGING_OUT}/${file}
+    VERBATIM)
+  list(APPEND compressed_files ${LULLAWAY_PACKAGING_OUT}/${file}.gz)
+endforeach()
+configure_file(${LULLAWAY_PACKAGING_DIR}/lullaway.metainfo.xml.in
+               ${LULLAWAY_PACKAGING_OUT}/${LULLAWAY_APP_ID}.metainfo.xml @ONLY)
+
+add_custom_target(lullaway_install_files ALL DEPENDS ${icon_files} ${compressed_files})
+
+# --- What cmake --install puts in place --------------------------------------------------------
+
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+install(TARGETS lullaway lullaway-replay RUNTIME DESTINATION ${LULLAWAY_INSTALL_GAMESDIR})
+# A stripped install (cmake --install --strip, and the package) also drops the compiler's
+# version notes, as Debian's own packages do.
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    foreach(program lullaway lullaway-replay)
+      execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LULLAWAY_INSTALL_GAMESDIR}/\${program}\"
+        COMMAND_ERROR_IS_FATAL ANY)
+    endforeach()
+  endif()")
+
+# The menu entry starts the game by its full path, which is known only when installing (the
+# package installs under /usr whatever the build was configured with): /usr/games is not on
+# every PATH, root's among them.
+install(CODE "
+  set(LULLAWAY_GAMES_PATH \"\${CMAKE_INSTALL_PREFIX}/${LULLAWAY_INSTALL_GAMESDIR}\")
+  configure_file(\"${LULLAWAY_PACKAGING_DIR}/lullaway.desktop.in\" \"${LULLAWAY_PACKAGING_OUT}/lullaway.desktop\" @ONLY)")
+install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+install(DIRECTORY ${LULLAWAY_PACKAGING_OUT}/icons/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
+install(FILES ${LULLAWAY_PACKAGING_OUT}/${LULLAWAY_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
+install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway.6.gz ${LULLAWAY_PACKAGING_OUT}/lullaway-replay.6.gz
+        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES README.md docs/DECISIONS.md docs/SCORE_FILE.md docs/REPLAY.md
+              ${LULLAWAY_PACKAGING_DIR}/copyright ${LULLAWAY_PACKAGING_OUT}/changelog.gz
+        DESTINATION ${LULLAWAY_INSTALL_DOCDIR})
+
+# --- The Debian package ------------------------------------------------------------------------
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME lullaway)
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: bring a bouncing ball to rest in time")
+set(CPACK_PACKAGE_DESCRIPTION [[
+A 20 x 20 ball flies round a walled playfield and you bring it to rest
+with the arrow keys before the level's time runs out. Each level starts
+the ball faster, in a random diagonal direction; the ticks left when it
+stops are added to your score. Win all 35 levels, and the ten best scores
+are kept with their players' names.
+
+The game lives in the world of the 640 x 350, 16-colour PC display, a
+tone speaker and a keyboard buffer, and plays in a crisp, aspect-correct
+window or full screen, with the keyboard or a gamepad.]])
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LULLAWAY_MAINTAINER}")
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
+
+# --- The package test ---------------------------------------------------------------------------
+
+# It makes a build of its own with Debian's flags, so the sanitizer build does not run it again.
+if(BUILD_TESTING AND NOT LULLAWAY_SANITIZE)
+  add_test(NAME package
+           COMMAND bash ${LULLAWAY_PACKAGING_DIR}/package_test.sh ${CMAKE_BINARY_DIR}/package-build)
+  set_tests_properties(package PROPERTIES TIMEOUT 1200 PROCESSORS 2 SKIP_RETURN_CODE 77)
+endif()
