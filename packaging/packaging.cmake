@@ -137,6 +137,6 @@ include(CPack)
 # It makes a build of its own with Debian's flags, so the sanitizer build does not run it again.
 if(BUILD_TESTING AND NOT LULLAWAY_SANITIZE)
   add_test(NAME package
-           COMMAND bash ${LULLAWAY_PACKAGING_DIR}/package_test.sh ${CMAKE_BINARY_DIR}/package-build)
+           COMMAND bash ${LULLAWAY_PACKAGING_DIR}/package_test.sh ${CMAKE_BINARY_DIR}/package-build ${LULLAWAY_APP_ID})
   set_tests_properties(package PROPERTIES TIMEOUT 1200 PROCESSORS 2 SKIP_RETURN_CODE 77)
 endif()
