@@ -8,6 +8,7 @@ packages=(
   libsdl2-dev libpng-dev
   libgtest-dev googletest
   xvfb xdotool imagemagick x11-utils libx11-dev   # the window's end-to-end test
+  dpkg-dev lintian desktop-file-utils appstream mandoc   # the Debian package and its test
 )
 
 missing=()
