@@ -13,8 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/images.h"
-#include "app/start_up.h"
+#include "game/ball_sprite.h"
 #include "platform/headless/replay.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
@@ -25,15 +24,15 @@ struct Rgba {
     std::uint8_t r = 0, g = 0, b = 0, a = 0;
 };
 
-// The ball as the game builds it: drawn on page 0 of a headless machine and captured.
+// The ball as the game's start-up builds it: drawn on page 0 of a headless machine and captured.
 platform::Image drawBall() {
     platform::Image ball;
     platform::headless::Script script;
     script.end = 60 * platform::headless::NanosPerMilli * 1000;  // far more than it takes
     platform::headless::replay(script, [&ball] {
         platform::setScreenPages(0, 0);
-        app::buildSprites();
-        ball = app::ballSprite;
+        game::buildBallSprite();
+        ball = game::ballSprite;
         platform::endProgram();
     });
     return ball;
