@@ -11,8 +11,10 @@ build_dir=$(realpath -m "${1:-$source_dir/build-deb}")
 # Debian's flags with all its hardening, taken where Debian's own builds take them: from the
 # source tree, so that -ffile-prefix-map leaves no path of this machine in the programs. CMake
 # ignores CPPFLAGS, which carries the fortified functions: it goes in with the compiler's flags.
+# Debug information is left out: the package is stripped, and the code is the same without it.
 cd "$source_dir"
 export DEB_BUILD_MAINT_OPTIONS="${DEB_BUILD_MAINT_OPTIONS:-hardening=+all}"
+export DEB_CXXFLAGS_MAINT_STRIP="${DEB_CXXFLAGS_MAINT_STRIP--g}"
 eval "$(dpkg-buildflags --export=sh)"
 
 # Type None: the flags are Debian's alone. Tests and benchmarks are not part of the package.
