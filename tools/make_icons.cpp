@@ -3,6 +3,7 @@
 // written as DIR/SIZExSIZE/apps/lullaway.png (the hicolor theme's layout). Run by the build.
 #include <png.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csetjmp>
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
