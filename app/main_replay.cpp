@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    const platform::headless::ReplayResult result = platform::headless::replay(script, app::runLullaway, &std::cout);
+    const platform::headless::ReplayResult result = platform::headless::streamReplay(script, app::runLullaway, std::cout);
     std::cout.flush();
     if (result.exitStatus != 0) std::cerr << "lullaway-replay: " << result.error << "\n";
     if (!std::cout) {

@@ -45,7 +45,12 @@ void recordHighScore(float score) {
     printText("You got a high score!", Ending::Line);
     moveTextCursor(10, 29);
     const std::string name = readLine("What is your name ");
-    writeScoreFile(mergeHighScore(stored, {name, score}));
+    // Another game may have stored its score while the name was typed: the entry joins the table
+    // as it is now, and drops out, as a score that does not qualify, if it no longer makes the ten.
+    updateScoreFile([&](const HighScoreTable& now) -> std::optional<HighScoreTable> {
+        if (!qualifies(now, score)) return std::nullopt;
+        return mergeHighScore(now, {name, score});
+    });
 }
 
 }  // namespace scores

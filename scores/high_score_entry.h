@@ -14,8 +14,9 @@ bool qualifies(const HighScoreTable& stored, float score);
 // the best ten kept. Equal scores keep their order, the candidate after the stored ones.
 HighScoreTable mergeHighScore(const HighScoreTable& stored, const HighScoreEntry& candidate);
 
-// Reads the score file, and when `score` qualifies asks for a name and rewrites the file with the
-// merged table. Returns to the game's ending; the page is left cleared or with the name entry on it.
+// Reads the score file, and when `score` qualifies asks for a name and merges the entry into the
+// table as it is once the name is typed (updateScoreFile). Returns to the game's ending; the page
+// is left cleared or with the name entry on it.
 void recordHighScore(float score);
 
 }  // namespace scores

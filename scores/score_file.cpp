@@ -1,15 +1,21 @@
 // Reading and rewriting "lullaway.scr" on the disk. A rewrite never leaves a half-written file:
 // the new table goes into a file beside the old one, is flushed to the disk and renamed over it.
+// Every rewrite is one step under a lock on the file's directory, so that two games sharing the
+// file cannot lose each other's scores, and it clears away what killed rewrites left behind.
 // Every step that can fail has its own address in the fatal report.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 
 #include "platform/platform.h"
 #include "scores/score_file.h"
@@ -37,7 +43,22 @@ enum Step : std::uint16_t {
     CloseInPlace = 0x1280,
 };
 
-[[noreturn]] void fail(int error, Step step) { platform::fatalError(messageForError(error), Segment, step); }
+// The lock this game holds on the score file's directory: its descriptor, or -1.
+int heldLock = -1;
+
+void releaseLock() {
+    if (heldLock >= 0) ::close(heldLock);  // closing the last descriptor releases the flock
+    heldLock = -1;
+}
+
+// The lock is let go before the report, which waits for a key: another game must not wait on a
+// report that nobody reads.
+[[noreturn]] void report(const char* message, Step step) {
+    releaseLock();
+    platform::fatalError(message, Segment, step);
+}
+
+[[noreturn]] void fail(int error, Step step) { report(messageForError(error), step); }
 
 // Writes all bytes; the error number of the failure, or 0. A disk that takes fewer bytes than
 // were written is full.
@@ -95,6 +116,157 @@ void rewriteInPlace(const std::string& target, const std::string& bytes) {
     if (const int error = closeAfter(fd, 0)) fail(error, CloseInPlace);
 }
 
+std::string directoryOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+}
+
+std::string nameOf(const std::string& path) {
+    const std::string::size_type slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// How long a game waits for another's lock, and the pause between its tries: busyPause counts
+// of 1.25 ms of modeled time, so 20 ms. The wait goes through the platform: the window sleeps
+// and keeps handling its events, the harness lets modeled time pass.
+constexpr float LockPatienceSeconds = 3;
+constexpr int LockRetryCounts = 16;
+
+// Seconds from one clock reading to a later one, across midnight too.
+float secondsSince(float start) {
+    const float elapsed = platform::clockSeconds() - start;
+    return elapsed < 0 ? elapsed + 86400 : elapsed;
+}
+
+// Takes the advisory lock on the directory that holds the score file: an exclusive flock, which
+// the kernel drops when the process ends, however it ends. Waits up to three seconds for another
+// game to finish its rewrite; after that, or where there is no lock to be had (a directory that
+// cannot be opened, a file system without locks), the rewrite goes on as if alone. True when
+// the lock is held (in heldLock).
+bool lockDirectory(const std::string& directory) {
+    const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;  // the rewrite that follows reports what matters
+    bool waiting = false;
+    float start = 0;
+    for (;;) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            heldLock = fd;
+            return true;
+        }
+        if (errno == EINTR) continue;
+        if (errno != EWOULDBLOCK) break;  // no locks on this file system
+        // The clock is read only once another game holds the lock, so that a rewrite that finds
+        // it free costs no modeled time.
+        if (!waiting) {
+            waiting = true;
+            start = platform::clockSeconds();
+        } else if (secondsSince(start) >= LockPatienceSeconds) {
+            std::fprintf(stderr,
+                         "lullaway: the score file's directory stayed locked by another program for %g s; "
+                         "writing %s without the lock\n",
+                         static_cast<double>(LockPatienceSeconds), ScoreFileName);
+            std::fflush(stderr);
+            break;
+        }
+        platform::busyPause(LockRetryCounts);
+    }
+    ::close(fd);
+    return false;
+}
+
+// Holds the score file's lock for its life, when there is one to be had.
+class ScoreFileLock {
+public:
+    explicit ScoreFileLock(const std::string& directory) : held_(lockDirectory(directory)) {}
+    ~ScoreFileLock() { releaseLock(); }
+    ScoreFileLock(const ScoreFileLock&) = delete;
+    ScoreFileLock& operator=(const ScoreFileLock&) = delete;
+    bool held() const { return held_; }
+
+private:
+    bool held_;
+};
+
+// Whether `name` is `fileName` followed by a dot and six letters or digits: the name mkstemp
+// gives a rewrite's new file, and nothing else.
+bool isTemporaryName(std::string_view name, std::string_view fileName) {
+    if (name.size() != fileName.size() + 7 || name.substr(0, fileName.size()) != fileName ||
+        name[fileName.size()] != '.')
+        return false;
+    for (const char c : name.substr(fileName.size() + 1)) {
+        const bool alphanumeric = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (!alphanumeric) return false;
+    }
+    return true;
+}
+
+// Removes the new files that rewrites killed before their rename left in the locked directory.
+// Under the lock no other game is in the middle of a rewrite, so every regular file of exactly
+// that name is a leftover; directories, links and look-alikes stay. Nothing here can fail the
+// rewrite: a file that cannot be removed stays.
+void removeLeftovers(const std::string& fileName) {
+    const int fd = ::openat(heldLock, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    DIR* const directory = ::fdopendir(fd);
+    if (directory == nullptr) {
+        ::close(fd);
+        return;
+    }
+    while (const dirent* entry = ::readdir(directory)) {
+        if (!isTemporaryName(entry->d_name, fileName)) continue;
+        struct stat info {};
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+            (void)::unlinkat(fd, entry->d_name, 0);
+    }
+    ::closedir(directory);
+}
+
+// The rewrite itself, under the lock when it could be had.
+void rewrite(const std::string& target, const HighScoreTable& table, bool locked) {
+    const std::string bytes = scoreFileBytes(table);
+
+    // The existing file is checked first: one that may not be written is not replaced behind the
+    // player's back. Mode bits count even for a user (root) whom the system lets write anything.
+    struct stat old {};
+    const bool exists = ::stat(target.c_str(), &old) == 0;
+    if (!exists && errno != ENOENT) fail(errno, CheckTarget);
+    if (exists) {
+        if (S_ISDIR(old.st_mode)) fail(EISDIR, CheckTarget);
+        if (!S_ISREG(old.st_mode)) fail(EACCES, CheckTarget);
+        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail(EACCES, CheckTarget);
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) fail(errno, CheckTarget);
+    }
+
+    // Without the lock another game may be writing its new file right now: nothing is removed.
+    if (locked) removeLeftovers(nameOf(target));
+
+    std::string temporary = target + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0) {
+        const int error = errno;
+        if (exists && (error == EACCES || error == EPERM)) return rewriteInPlace(target, bytes);
+        fail(error, CreateNew);
+    }
+    // The new file gets the old one's permissions, or those a newly made file would have.
+    (void)::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~currentUmask()));
+
+    auto abandon = [&](int error, Step step) {
+        ::unlink(temporary.c_str());
+        fail(error, step);
+    };
+    if (const int error = writeAll(fd, bytes)) abandon(closeAfter(fd, error), WriteNew);
+    if (const int error = flush(fd)) abandon(closeAfter(fd, error), FlushNew);
+    if (const int error = closeAfter(fd, 0)) abandon(error, CloseNew);
+    if (::rename(temporary.c_str(), target.c_str()) != 0) abandon(errno, RenameNew);
+
+    // The rename itself is flushed with the directory; the file is whole whether or not this works.
+    const int dirFd = ::open(directoryOf(target).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        (void)::fsync(dirFd);
+        ::close(dirFd);
+    }
+}
+
 }  // namespace
 
 const char* messageForError(int error) {
@@ -141,53 +313,20 @@ HighScoreTable readScoreFile() {
     ::close(fd);
 
     const std::optional<HighScoreTable> table = parseScoreFile(bytes);
-    if (!table) platform::fatalError("Input past end of file", Segment, InputPastEnd);
+    if (!table) report("Input past end of file", InputPastEnd);
     return *table;
+}
+
+void updateScoreFile(const std::function<std::optional<HighScoreTable>(const HighScoreTable& now)>& change) {
+    const std::string target = targetPath();
+    const ScoreFileLock lock(directoryOf(target));
+    if (const std::optional<HighScoreTable> changed = change(readScoreFile())) rewrite(target, *changed, lock.held());
 }
 
 void writeScoreFile(const HighScoreTable& table) {
     const std::string target = targetPath();
-    const std::string bytes = scoreFileBytes(table);
-
-    // The existing file is checked first: one that may not be written is not replaced behind the
-    // player's back. Mode bits count even for a user (root) whom the system lets write anything.
-    struct stat old {};
-    const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) fail(errno, CheckTarget);
-    if (exists) {
-        if (S_ISDIR(old.st_mode)) fail(EISDIR, CheckTarget);
-        if (!S_ISREG(old.st_mode)) fail(EACCES, CheckTarget);
-        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail(EACCES, CheckTarget);
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) fail(errno, CheckTarget);
-    }
-
-    std::string temporary = target + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0) {
-        const int error = errno;
-        if (exists && (error == EACCES || error == EPERM)) return rewriteInPlace(target, bytes);
-        fail(error, CreateNew);
-    }
-    // The new file gets the old one's permissions, or those a newly made file would have.
-    (void)::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~currentUmask()));
-
-    auto abandon = [&](int error, Step step) {
-        ::unlink(temporary.c_str());
-        fail(error, step);
-    };
-    if (const int error = writeAll(fd, bytes)) abandon(closeAfter(fd, error), WriteNew);
-    if (const int error = flush(fd)) abandon(closeAfter(fd, error), FlushNew);
-    if (const int error = closeAfter(fd, 0)) abandon(error, CloseNew);
-    if (::rename(temporary.c_str(), target.c_str()) != 0) abandon(errno, RenameNew);
-
-    // The rename itself is flushed with the directory; the file is whole whether or not this works.
-    const std::string::size_type slash = target.rfind('/');
-    const std::string directory = slash == std::string::npos ? "." : (slash == 0 ? "/" : target.substr(0, slash));
-    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        (void)::fsync(dirFd);
-        ::close(dirFd);
-    }
+    const ScoreFileLock lock(directoryOf(target));
+    rewrite(target, table, lock.held());
 }
 
 }  // namespace scores

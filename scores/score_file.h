@@ -4,6 +4,9 @@
 // describes the disk behaviour and the fatal report's addresses.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "scores/score_format.h"
 
 namespace scores {
@@ -19,7 +22,14 @@ HighScoreTable readScoreFile();
 
 // Replaces "lullaway.scr" with the table: a new file is written beside the old one, flushed to
 // the disk and renamed over it, so a failure leaves the old file whole. A read-only file is
-// refused. Any failure ends the program with the fatal report.
+// refused. The rewrite holds the lock on the file's directory (waiting up to three seconds for
+// another game's rewrite to end) and removes the new files that killed rewrites left beside the
+// file. Any failure ends the program with the fatal report.
 void writeScoreFile(const HighScoreTable& table);
+
+// One step under the same lock: reads the table as it is now, and rewrites the file with what
+// `change` makes of it, or leaves the file alone when `change` gives nothing. So another game's
+// rewrite cannot come between the read and the write.
+void updateScoreFile(const std::function<std::optional<HighScoreTable>(const HighScoreTable& now)>& change);
 
 }  // namespace scores

@@ -11,8 +11,8 @@ long long wholeMillis(Nanos t) {
     return static_cast<long long>(t / NanosPerMilli);
 }
 
-HeadlessBackend::HeadlessBackend(const Script& script, ReplayResult& result, std::ostream* events)
-    : script_(script), result_(result), events_(events) {
+HeadlessBackend::HeadlessBackend(const Script& script, ReplayResult& result, std::ostream* events, EventCopy copy)
+    : script_(script), result_(result), events_(events), copy_(copy) {
     scheduleNext();
 }
 
@@ -77,8 +77,10 @@ void HeadlessBackend::keepScreen(Machine& machine) {
 }
 
 void HeadlessBackend::event(const std::string& line) {
-    result_.events += line;
-    result_.events += '\n';
+    if (copy_ == EventCopy::Kept) {
+        result_.events += line;
+        result_.events += '\n';
+    }
     if (events_ != nullptr) *events_ << line << '\n';
 }
 

@@ -25,8 +25,13 @@ struct PictureFailed {
 
 class HeadlessBackend : public Backend {
 public:
+    // Whether the event lines are kept in the result as well as streamed: a long run of the
+    // harness streams them only, so that its memory does not grow with what it prints.
+    enum class EventCopy { Kept, NotKept };
+
     // Records into `result`; also writes each event line to `events` when given.
-    HeadlessBackend(const Script& script, ReplayResult& result, std::ostream* events = nullptr);
+    HeadlessBackend(const Script& script, ReplayResult& result, std::ostream* events = nullptr,
+                    EventCopy copy = EventCopy::Kept);
 
     // The hot path is one comparison: nothing is due before nextDue_.
     void keepPace(Machine& machine) override {
@@ -48,6 +53,7 @@ private:
     const Script& script_;
     ReplayResult& result_;
     std::ostream* events_;
+    EventCopy copy_;
     std::size_t next_ = 0;
     Nanos nextDue_ = 0;
 };

@@ -5,9 +5,12 @@
 
 namespace platform::headless {
 
-ReplayResult replay(const Script& script, const std::function<void()>& program, std::ostream* events) {
+namespace {
+
+ReplayResult run(const Script& script, const std::function<void()>& program, std::ostream* events,
+                 HeadlessBackend::EventCopy copy) {
     ReplayResult result;
-    HeadlessBackend backend(script, result, events);
+    HeadlessBackend backend(script, result, events, copy);
     try {
         runProgram(backend, script.startOfDay, program);
     } catch (const ScriptFinished&) {
@@ -17,6 +20,16 @@ ReplayResult replay(const Script& script, const std::function<void()>& program, 
         result.error = failure.message;
     }
     return result;
+}
+
+}  // namespace
+
+ReplayResult replay(const Script& script, const std::function<void()>& program, std::ostream* events) {
+    return run(script, program, events, HeadlessBackend::EventCopy::Kept);
+}
+
+ReplayResult streamReplay(const Script& script, const std::function<void()>& program, std::ostream& events) {
+    return run(script, program, &events, HeadlessBackend::EventCopy::NotKept);
 }
 
 ReplayResult replay(std::string_view scriptText, const std::function<void()>& program, std::ostream* events) {

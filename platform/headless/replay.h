@@ -16,7 +16,11 @@ namespace platform::headless {
 // `events` as they happen, when given, as well as into the result.
 ReplayResult replay(const Script& script, const std::function<void()>& program, std::ostream* events = nullptr);
 
-// The same, parsing the script text first; throws ScriptError before anything runs.
+// The same, with the event lines written to `events` only: the result's `events` stays empty, so
+// that a run of any length keeps no copy of what it printed. lullaway-replay runs this way.
+ReplayResult streamReplay(const Script& script, const std::function<void()>& program, std::ostream& events);
+
+// The same as replay() above, parsing the script text first; throws ScriptError before anything runs.
 ReplayResult replay(std::string_view scriptText, const std::function<void()>& program,
                     std::ostream* events = nullptr);
 
