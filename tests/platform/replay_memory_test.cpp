@@ -11,6 +11,14 @@
 
 #include "support/test_support.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define LULLAWAY_UNDER_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define LULLAWAY_UNDER_ASAN 1
+#endif
+#endif
+
 namespace {
 
 // A script of `games` games that each run out of time on level 1: 100 tones of the siren each,
@@ -51,6 +59,11 @@ Measured runMeasured(const std::string& script) {
 }
 
 TEST(ReplayMemory, ThousandGamesPeakWithinTenPercentOfTenGames) {
+#ifdef LULLAWAY_UNDER_ASAN
+    // AddressSanitizer holds freed memory back on purpose, so the peak would measure its
+    // quarantine, not the harness; the harness's code is checked under it by the other tests.
+    GTEST_SKIP() << "peak memory is not the program's own under AddressSanitizer";
+#endif
     testsupport::ScopedWorkDir dir;
     const Measured ten = runMeasured(gamesScript(10));
     const Measured thousand = runMeasured(gamesScript(1000));
