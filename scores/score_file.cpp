@@ -5,15 +5,19 @@
 // Every step that can fail has its own address in the fatal report.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -126,17 +130,57 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// How long a game waits for another's lock, and the pause between its tries: busyPause counts
-// of 1.25 ms of modeled time, so 20 ms. The wait goes through the platform: the window sleeps
-// and keeps handling its events, the harness lets modeled time pass.
+// How long a game waits for another's lock, and the slices of the wait: in each, the game
+// blocks for up to 20 ms of real time until the lock is free, and then lets 20 ms of modeled
+// time pass through the platform (16 counts of busyPause, 1.25 ms each).
 constexpr float LockPatienceSeconds = 3;
-constexpr int LockRetryCounts = 16;
+constexpr int LockSliceMillis = 20;
+constexpr int LockSliceCounts = 16;
 
 // Seconds from one clock reading to a later one, across midnight too.
 float secondsSince(float start) {
     const float elapsed = platform::clockSeconds() - start;
     return elapsed < 0 ? elapsed + 86400 : elapsed;
 }
+
+// A blocking wait, with a timeout, for the lock on a directory. There is no flock with a
+// timeout, so the waiter blocks on the directory's changes instead (inotify): a game that lets
+// the lock go closes the directory, and the lock is tried again at once. Where the system
+// cannot watch the directory, the lock is tried again when the time is up.
+class LockWaiter {
+public:
+    explicit LockWaiter(const std::string& directory) : watch_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+        if (watch_ >= 0 && ::inotify_add_watch(watch_, directory.c_str(), IN_CLOSE | IN_MOVED_TO) < 0) {
+            ::close(watch_);
+            watch_ = -1;
+        }
+    }
+    ~LockWaiter() {
+        if (watch_ >= 0) ::close(watch_);
+    }
+    LockWaiter(const LockWaiter&) = delete;
+    LockWaiter& operator=(const LockWaiter&) = delete;
+
+    // Whether the flock on `lockFd` was taken within `millis` of real time.
+    bool lockWithin(int lockFd, int millis) {
+        using Clock = std::chrono::steady_clock;
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(millis);
+        for (;;) {
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now()).count();
+            if (left <= 0) return false;
+            pollfd changed{watch_, POLLIN, 0};
+            if (::poll(&changed, watch_ >= 0 ? 1 : 0, static_cast<int>(left)) > 0) {
+                char events[4096];
+                while (::read(watch_, events, sizeof events) > 0) {
+                }
+            }
+            if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) return true;
+        }
+    }
+
+private:
+    int watch_;
+};
 
 // Takes the advisory lock on the directory that holds the score file: an exclusive flock, which
 // the kernel drops when the process ends, however it ends. Waits up to three seconds for another
@@ -146,32 +190,33 @@ float secondsSince(float start) {
 bool lockDirectory(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;  // the rewrite that follows reports what matters
-    bool waiting = false;
-    float start = 0;
-    for (;;) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-            heldLock = fd;
-            return true;
+    int taken = ::flock(fd, LOCK_EX | LOCK_NB);
+    while (taken != 0 && errno == EINTR) taken = ::flock(fd, LOCK_EX | LOCK_NB);
+    if (taken != 0 && errno == EWOULDBLOCK) {
+        // Another game is rewriting. The clock is read only now, so that a rewrite that finds the
+        // lock free costs no modeled time. Each slice blocks in real time, which another program
+        // takes in either build, and then passes through the platform: the window handles its
+        // events, and the harness's time goes on by whole slices.
+        LockWaiter waiter(directory);
+        const float start = platform::clockSeconds();
+        while (taken != 0 && secondsSince(start) < LockPatienceSeconds) {
+            if (waiter.lockWithin(fd, LockSliceMillis)) taken = 0;
+            else platform::busyPause(LockSliceCounts);
         }
-        if (errno == EINTR) continue;
-        if (errno != EWOULDBLOCK) break;  // no locks on this file system
-        // The clock is read only once another game holds the lock, so that a rewrite that finds
-        // it free costs no modeled time.
-        if (!waiting) {
-            waiting = true;
-            start = platform::clockSeconds();
-        } else if (secondsSince(start) >= LockPatienceSeconds) {
+        if (taken != 0) {
             std::fprintf(stderr,
                          "lullaway: the score file's directory stayed locked by another program for %g s; "
                          "writing %s without the lock\n",
                          static_cast<double>(LockPatienceSeconds), ScoreFileName);
             std::fflush(stderr);
-            break;
         }
-        platform::busyPause(LockRetryCounts);
     }
-    ::close(fd);
-    return false;
+    if (taken != 0) {  // no locks on this file system, or none in time
+        ::close(fd);
+        return false;
+    }
+    heldLock = fd;
+    return true;
 }
 
 // Holds the score file's lock for its life, when there is one to be had.
@@ -200,10 +245,22 @@ bool isTemporaryName(std::string_view name, std::string_view fileName) {
     return true;
 }
 
-// Removes the new files that rewrites killed before their rename left in the locked directory.
-// Under the lock no other game is in the middle of a rewrite, so every regular file of exactly
-// that name is a leftover; directories, links and look-alikes stay. Nothing here can fail the
-// rewrite: a file that cannot be removed stays.
+// Whether the new file at `name` in the directory is a leftover: a regular file whose writer is
+// gone. A rewrite holds a flock on its new file until it is closed, so a file whose lock can be
+// taken has no live writer (one that went on without the directory's lock, say); the kernel
+// dropped the lock of a writer that was killed.
+bool isLeftover(int directoryFd, const char* name) {
+    const int fd = ::openat(directoryFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;  // a link, or a file this player may not open: not ours to judge
+    struct stat info {};
+    const bool leftover = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    ::close(fd);
+    return leftover;
+}
+
+// Removes the new files that rewrites killed before their rename left in the locked directory:
+// regular files of exactly the name mkstemp gives, with no live writer. Directories, links and
+// look-alikes stay. Nothing here can fail the rewrite: a file that cannot be removed stays.
 void removeLeftovers(const std::string& fileName) {
     const int fd = ::openat(heldLock, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
@@ -213,9 +270,7 @@ void removeLeftovers(const std::string& fileName) {
         return;
     }
     while (const dirent* entry = ::readdir(directory)) {
-        if (!isTemporaryName(entry->d_name, fileName)) continue;
-        struct stat info {};
-        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode))
+        if (isTemporaryName(entry->d_name, fileName) && isLeftover(fd, entry->d_name))
             (void)::unlinkat(fd, entry->d_name, 0);
     }
     ::closedir(directory);
@@ -247,6 +302,9 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
         if (exists && (error == EACCES || error == EPERM)) return rewriteInPlace(target, bytes);
         fail(error, CreateNew);
     }
+    // Locked while it is written, so that another game's clean-up can tell it from a leftover
+    // (nobody else has the file yet, so this cannot wait).
+    (void)::flock(fd, LOCK_EX | LOCK_NB);
     // The new file gets the old one's permissions, or those a newly made file would have.
     (void)::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~currentUmask()));
 

@@ -2,7 +2,8 @@
 // while a name is typed is kept; a rewrite waits for a lock held from outside and writes once it
 // is free, or after three seconds goes on and says so; the erase takes the same lock; a failed
 // rewrite lets go of the lock before its report waits; the next rewrite removes exactly the new
-// files that killed rewrites left. Orders are asserted in modeled time, never in real time.
+// files that killed rewrites left, and not one still being written. Orders are asserted in
+// modeled time, never in real time.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -264,13 +265,19 @@ TEST(ScoreFileLeftovers, TheNextRewriteRemovesExactlyTheNewFilesOfKilledRewrites
     writeFile("elsewhere/target", "kept");
     fs::create_symlink("elsewhere/target", "lullaway.scr.Lnk123");
     fs::create_symlink("nowhere", "lullaway.scr.Dng123");
+    // The new file of a rewrite that is still being written, by a game that went on without the
+    // directory's lock: its writer holds a lock on it.
+    writeFile("lullaway.scr.Liv123", "being written");
+    const int writing = ::open("lullaway.scr.Liv123", O_RDONLY);
+    ASSERT_EQ(::flock(writing, LOCK_EX | LOCK_NB), 0);
 
     const ActedRun run = runActed("wait 100\n", [] { writeScoreFile(someTable()); }, {});
+    ::close(writing);
     ASSERT_EQ(run.result.programStatus, 0) << run.err;
 
     std::vector<std::string> expected = lookAlikes;
     for (const char* kept : {"lullaway.scr", "lullaway.scr.Dir123", "elsewhere", "lullaway.scr.Lnk123",
-                             "lullaway.scr.Dng123"})
+                             "lullaway.scr.Dng123", "lullaway.scr.Liv123"})
         expected.push_back(kept);
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(filesHere(), expected);
