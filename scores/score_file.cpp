@@ -20,6 +20,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/platform.h"
 #include "scores/score_file.h"
@@ -190,6 +191,13 @@ private:
 bool lockDirectory(const std::string& directory) {
     const int fd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return false;  // the rewrite that follows reports what matters
+    // Closed however the wait ends, also when the program is ended during it.
+    struct Unlocked {
+        int fd;
+        ~Unlocked() {
+            if (fd >= 0) ::close(fd);
+        }
+    } unlocked{fd};
     int taken = ::flock(fd, LOCK_EX | LOCK_NB);
     while (taken != 0 && errno == EINTR) taken = ::flock(fd, LOCK_EX | LOCK_NB);
     if (taken != 0 && errno == EWOULDBLOCK) {
@@ -211,11 +219,8 @@ bool lockDirectory(const std::string& directory) {
             std::fflush(stderr);
         }
     }
-    if (taken != 0) {  // no locks on this file system, or none in time
-        ::close(fd);
-        return false;
-    }
-    heldLock = fd;
+    if (taken != 0) return false;  // no locks on this file system, or none in time
+    heldLock = std::exchange(unlocked.fd, -1);
     return true;
 }
 
@@ -246,9 +251,9 @@ bool isTemporaryName(std::string_view name, std::string_view fileName) {
 }
 
 // Whether the new file at `name` in the directory is a leftover: a regular file whose writer is
-// gone. A rewrite holds a flock on its new file until it is closed, so a file whose lock can be
-// taken has no live writer (one that went on without the directory's lock, say); the kernel
-// dropped the lock of a writer that was killed.
+// gone. A rewrite holds a flock on its new file while it writes it, and the kernel drops the lock
+// of a writer that is killed, so a file whose lock can be taken has no live writer. One whose
+// lock is taken belongs to a rewrite still going on, one that went on without the directory's lock.
 bool isLeftover(int directoryFd, const char* name) {
     const int fd = ::openat(directoryFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return false;  // a link, or a file this player may not open: not ours to judge
