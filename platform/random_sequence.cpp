@@ -1,6 +1,6 @@
 #include "platform/random_sequence.h"
 
-#include <bit>
+#include <cstring>
 
 namespace platform {
 
@@ -10,7 +10,10 @@ float RandomSequence::next() {
 }
 
 void RandomSequence::seed(double value) {
-    const auto bits = std::bit_cast<std::uint64_t>(value);
+    // The double's bits, copied: the same as std::bit_cast, which not every standard library has.
+    std::uint64_t bits = 0;
+    static_assert(sizeof bits == sizeof value);
+    std::memcpy(&bits, &value, sizeof bits);
     const auto mixed = static_cast<std::uint32_t>(((bits >> 48) ^ (bits >> 32)) & 0xFFFFu);
     state_ = (mixed << 8) | (state_ & 0xFFu);
 }

@@ -3,7 +3,8 @@
 // reader walks the bytes with bounds checks only; nothing in the input can make it read past
 // the end or loop without moving on.
 #include <cfloat>
-#include <charconv>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "platform/platform.h"
@@ -42,7 +43,7 @@ float leadingNumber(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n')) ++i;
 
-    // The number is rebuilt in the form from_chars takes: "-", digits, ".", digits, "e", exponent.
+    // The number is rebuilt in the form strtof takes: "-", digits, ".", digits, "e", exponent.
     std::string number;
     bool negative = false;
     if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
@@ -60,26 +61,20 @@ float leadingNumber(std::string_view text) {
         bool exponentNegative = false;
         if (j < text.size() && (text[j] == '+' || text[j] == '-')) exponentNegative = text[j++] == '-';
         if (j < text.size() && isDigit(text[j])) {
-            // Held far beyond any single's range, so that the sum below cannot overflow.
+            // Held far beyond any single's range, so that a long exponent cannot overflow.
             for (; j < text.size() && isDigit(text[j]); ++j)
                 if (exponent < 1'000'000) exponent = exponent * 10 + (text[j] - '0');
             if (exponentNegative) exponent = -exponent;
         }
     }
 
-    const std::size_t firstNonZero = (whole + fraction).find_first_not_of('0');
-    if (firstNonZero == std::string::npos) return 0;
+    if ((whole + fraction).find_first_not_of('0') == std::string::npos) return 0;
     number = (whole.empty() ? "0" : whole) + "." + fraction + "e" + std::to_string(exponent);
-    float value = 0;
-    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
-    (void)end;
-    if (error == std::errc::result_out_of_range) {
-        // Which way it is out of range follows from where its first significant digit stands.
-        const long magnitude = exponent + static_cast<long>(whole.size()) - 1 - static_cast<long>(firstNonZero);
-        value = magnitude > 0 ? FLT_MAX : 0.0f;
-    } else if (error != std::errc{}) {
-        value = 0;
-    }
+    // strtof rounds correctly, as from_chars does, and every standard library has it for floats;
+    // the program never leaves the C locale, so the point is a full stop. A value beyond the
+    // largest single comes back infinite, one below the smallest as 0.
+    float value = std::strtof(number.c_str(), nullptr);
+    if (std::isinf(value)) value = FLT_MAX;
     if (negative) value = -value;
     return value == 0 ? 0.0f : value;  // no negative zero
 }
