@@ -18,7 +18,8 @@ bool togglesFullScreen(SDL_Keycode key, Uint16 modifiers);
 // or "" for a key that gives text (letters, Space, digits: they come as text) or means nothing.
 std::string keyFromKeyDown(SDL_Keycode key, Uint16 modifiers);
 
-// One key text per character typed: its code page 437 character, or keys::NoGlyph.
+// One key text per character typed: its code page 437 character, or keys::NoGlyph (the shared
+// conversion of platform/typed_keys.h).
 std::vector<std::string> keysFromText(std::string_view utf8);
 
 }  // namespace platform::sdl
