@@ -33,6 +33,14 @@ public:
     virtual void fatalShown(Machine& machine, std::string_view message) = 0;
     // The program ends: silence the speaker, close the window.
     virtual void programEnded(Machine& machine, int status) = 0;
+
+    // The line editor waits for a typed line (true) or is done with it (false). A backend whose
+    // device has no keyboard of its own (a phone's browser) opens its on-screen one meanwhile.
+    virtual void lineEditing(Machine& /*machine*/, bool /*editing*/) {}
+    // Files in the current directory have been rewritten: make them last. The disk already
+    // keeps them; the browser copies them into its own storage and waits until it has. Returns
+    // 0, or an error number when they could not be kept.
+    virtual int filesChanged(Machine& /*machine*/) { return 0; }
 };
 
 }  // namespace platform

@@ -141,10 +141,23 @@ private:
     Nanos nextBlink_ = 0;
 };
 
+// Tells the backend that a line is being typed, for as long as the editor runs.
+class Editing {
+public:
+    explicit Editing(Machine& machine) : machine_(machine) { machine_.backend().lineEditing(machine_, true); }
+    ~Editing() { machine_.backend().lineEditing(machine_, false); }
+    Editing(const Editing&) = delete;
+    Editing& operator=(const Editing&) = delete;
+
+private:
+    Machine& machine_;
+};
+
 }  // namespace
 
 std::string readLine(std::string_view prompt) {
     Machine& machine = Machine::current();
+    const Editing editing(machine);
     Screen& screen = machine.screen();
     // The editor's cursor is drawn with captures and puts; the graphics last point is put back
     // afterwards, so that the line editor leaves the drawing state as it found it.

@@ -91,6 +91,12 @@ void seedRandom(double value);
 // A pause of `counts` counts; every count is the same length of modeled time.
 void busyPause(int counts);
 
+// --- Files ---------------------------------------------------------------------------------
+
+// Makes the files just rewritten in the current directory last before the game goes on (where
+// the disk does not already keep them). Returns 0, or the error number of the failure.
+int persistFiles();
+
 // --- Ends -------------------------------------------------------------------------------------
 
 // Stops the sound, closes the window and ends the program with status 0. Does not return.

@@ -135,6 +135,13 @@ void busyPause(int counts) {
     if (counts > 0) machine().spend(costs::Count * counts);
 }
 
+// No modeled cost: where files last by themselves nothing happens, and the time the browser's
+// storage takes is real time only.
+int persistFiles() {
+    Machine& m = machine();
+    return m.backend().filesChanged(m);
+}
+
 void endProgram() { machine().stop(0); }
 
 }  // namespace platform

@@ -46,6 +46,7 @@ enum Step : std::uint16_t {
     WriteInPlace = 0x1234,
     FlushInPlace = 0x125A,
     CloseInPlace = 0x1280,
+    Persist = 0x12A6,
 };
 
 // The lock this game holds on the score file's directory: its descriptor, or -1.
@@ -119,6 +120,7 @@ void rewriteInPlace(const std::string& target, const std::string& bytes) {
     if (const int error = writeAll(fd, bytes)) fail(closeAfter(fd, error), WriteInPlace);
     if (const int error = flush(fd)) fail(closeAfter(fd, error), FlushInPlace);
     if (const int error = closeAfter(fd, 0)) fail(error, CloseInPlace);
+    if (const int error = platform::persistFiles()) fail(error, Persist);
 }
 
 std::string directoryOf(const std::string& path) {
@@ -328,6 +330,8 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
         (void)::fsync(dirFd);
         ::close(dirFd);
     }
+    // Where the platform keeps files elsewhere (a browser's storage), the game waits until it has.
+    if (const int error = platform::persistFiles()) fail(error, Persist);
 }
 
 }  // namespace
