@@ -1,0 +1,267 @@
+// The page's side of the browser backend (platform/web/web_backend.cpp calls it through
+// Module.lullawayPage): the canvas and its size, the keys of the touch buttons and the name
+// field, the tones on WebAudio, the score file's folder in IndexedDB, sleeping until the next
+// due moment or the next key, and the end page. Linked into lullaway.js ahead of the program.
+// window.lullaway shows what the page did, for the browser test and the benchmark.
+
+(function () {
+  'use strict';
+
+  const canvas = document.getElementById('screen');
+  const stage = document.getElementById('stage');
+  const context = canvas.getContext('2d', {alpha: false});
+  const soundNote = document.getElementById('sound-note');
+  const storageNote = document.getElementById('storage-note');
+  const nameField = document.getElementById('name');
+  const endPage = document.getElementById('ended');
+  const touch = navigator.maxTouchPoints > 0 || window.matchMedia('(pointer: coarse)').matches;
+  if (touch) document.body.classList.add('touch');
+
+  const status = {
+    presents: 0, firstFrameMs: null, pace: 0, modeledMs: 0, view: {x: 0, y: 0, w: 0, h: 0},
+    keys: [], tones: [], tonesDropped: 0, presentTimes: [], ended: null, storage: 'opening',
+    audioState: 'locked',
+    readScoreFile() {
+      try { return Array.from(FS.readFile(ScoreDir + '/lullaway.scr')); } catch (e) { return null; }
+    },
+    soundPeak() {
+      if (!sound.analyser) return 0;
+      const samples = new Float32Array(sound.analyser.fftSize);
+      sound.analyser.getFloatTimeDomainData(samples);
+      return samples.reduce((peak, v) => Math.max(peak, Math.abs(v)), 0);
+    },
+  };
+  window.lullaway = status;
+
+  // --- Sleeping, and waking on input -----------------------------------------------------------
+  let waker = null;
+  const inputs = [];  // "k" + a key event's name, or "t" + one typed character
+  function queue(input) {
+    inputs.push(input);
+    if (waker) waker();
+  }
+
+  // --- Sound -----------------------------------------------------------------------------------
+  // One square-wave oscillator runs for the page's life; each tone sets its frequency at the
+  // moment the tone begins, so the wave's phase runs on from tone to tone, and the gain fades in
+  // from silence and out into it over 1.5 ms: no clicks. Tones back to back on the machine are
+  // back to back here, at the audio clock's exact times.
+  const Level = 0.25, Ramp = 0.0015, LeadIn = 0.04;
+  class ToneVoice {
+    constructor(audio, destination) {
+      this.audio = audio;
+      this.oscillator = audio.createOscillator();
+      this.oscillator.type = 'square';
+      this.gain = audio.createGain();
+      this.gain.gain.value = 0;
+      this.oscillator.connect(this.gain).connect(destination);
+      this.oscillator.start();
+      this.end = -1;  // audio time at which the last tone ends
+    }
+    // `gap`: seconds of silence on the machine since the last tone, or -1 for the first.
+    tone(frequency, seconds, gap) {
+      const now = this.audio.currentTime;
+      const sounding = this.end > now;
+      const follows = sounding && gap === 0;
+      const start = follows ? this.end : sounding && gap > 0 ? Math.max(this.end + gap, this.end + Ramp) : now + LeadIn;
+      const g = this.gain.gain;
+      g.cancelScheduledValues(start);
+      if (!follows) {
+        g.setValueAtTime(0, start);
+        g.linearRampToValueAtTime(Level, start + Ramp);
+      }
+      this.oscillator.frequency.setValueAtTime(frequency, start);
+      this.end = start + seconds;
+      g.setValueAtTime(Level, this.end);
+      g.linearRampToValueAtTime(0, this.end + Ramp);
+      return start;
+    }
+    silence() {
+      const now = this.audio.currentTime;
+      this.gain.gain.cancelScheduledValues(now);
+      this.gain.gain.setTargetAtTime(0, now, Ramp / 3);
+      this.end = -1;
+    }
+  }
+  Module.ToneVoice = ToneVoice;  // the browser test renders it offline
+
+  const sound = {audio: null, voice: null, analyser: null};
+  // Browsers allow sound only after a gesture: the first key or tap starts it.
+  function unlockSound() {
+    if (sound.audio) {
+      if (sound.audio.state === 'suspended') sound.audio.resume();
+      return;
+    }
+    const Audio = window.AudioContext || window.webkitAudioContext;
+    if (!Audio || status.ended !== null) return;
+    sound.audio = new Audio();
+    sound.analyser = sound.audio.createAnalyser();
+    sound.analyser.fftSize = 2048;
+    sound.analyser.connect(sound.audio.destination);
+    sound.voice = new ToneVoice(sound.audio, sound.analyser);
+    const update = () => {
+      status.audioState = sound.audio.state;
+      soundNote.hidden = sound.audio.state === 'running';
+    };
+    sound.audio.onstatechange = update;
+    sound.audio.resume().then(update, update);
+  }
+  for (const type of ['keydown', 'pointerdown', 'touchend']) window.addEventListener(type, unlockSound, {capture: true});
+
+  // --- Touch buttons and the name field --------------------------------------------------------
+  const RepeatDelay = 500, RepeatEvery = 50;  // a held button repeats as a held key does
+  for (const button of document.querySelectorAll('#pad button')) {
+    let delay = null, repeat = null;
+    const release = () => {
+      clearTimeout(delay);
+      clearInterval(repeat);
+      delay = repeat = null;
+    };
+    button.addEventListener('pointerdown', (event) => {
+      event.preventDefault();
+      release();
+      const key = 'k' + button.dataset.key;
+      queue(key);
+      delay = setTimeout(() => { repeat = setInterval(() => queue(key), RepeatEvery); }, RepeatDelay);
+    });
+    for (const type of ['pointerup', 'pointercancel', 'pointerleave']) button.addEventListener(type, release);
+    button.addEventListener('contextmenu', (event) => event.preventDefault());
+  }
+
+  // What the device's keyboard types into the field goes to the line editor as the change from
+  // the field's last text: characters removed become Backspaces, characters added are typed.
+  // Keys that the page's keyboard handler takes (a real keyboard) never reach the field.
+  let fieldText = '';
+  nameField.addEventListener('input', () => {
+    const text = nameField.value;
+    let same = 0;
+    while (same < text.length && same < fieldText.length && text[same] === fieldText[same]) ++same;
+    for (let i = same; i < fieldText.length; ++i) queue('kBackspace');
+    for (const character of text.slice(same)) queue('t' + character);
+    fieldText = text;
+  });
+  nameField.addEventListener('keydown', (event) => {
+    if (event.key === 'Enter') nameField.value = fieldText = '';
+  });
+
+  // --- Full screen -----------------------------------------------------------------------------
+  function toggleFullScreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
+  }
+  document.getElementById('full').addEventListener('click', toggleFullScreen);
+  new ResizeObserver(() => { if (waker) waker(); }).observe(stage);
+
+  // --- The score file's folder in IndexedDB ----------------------------------------------------
+  const ScoreDir = '/scores';
+  let storageKept = false;
+  function openStorage() {
+    FS.mkdir(ScoreDir);
+    FS.chdir(ScoreDir);
+    const missing = () => {
+      status.storage = 'missing';
+      storageNote.hidden = false;
+    };
+    try {
+      FS.mount(IDBFS, {}, ScoreDir);
+    } catch (e) {
+      missing();
+      return;
+    }
+    addRunDependency('lullaway-storage');
+    FS.syncfs(true, (error) => {
+      if (error) missing();
+      else {
+        storageKept = true;
+        status.storage = 'ok';
+      }
+      removeRunDependency('lullaway-storage');
+    });
+  }
+  Module.preRun = [openStorage];
+
+  Module.lullawayPage = {
+    canvasSize() {
+      const ratio = window.devicePixelRatio || 1;
+      const box = stage.getBoundingClientRect();
+      const width = Math.max(1, Math.min(8192, Math.round(box.width * ratio)));
+      const height = Math.max(1, Math.min(8192, Math.round(box.height * ratio)));
+      if (canvas.width !== width || canvas.height !== height) {
+        canvas.width = width;
+        canvas.height = height;
+      }
+      return (width << 16) | height;
+    },
+    blank() {
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, canvas.width, canvas.height);
+    },
+    draw(pixels, width, height, viewX, viewY, x, y, w, h) {
+      const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
+      context.putImageData(image, viewX, viewY, x, y, w, h);
+    },
+    shown(pace, modeledMs, x, y, w, h) {
+      const now = performance.now();
+      if (status.firstFrameMs === null) status.firstFrameMs = now;
+      status.presents += 1;
+      status.pace = pace;
+      status.modeledMs = modeledMs;
+      status.view = {x, y, w, h};
+      status.presentTimes.push(now);
+      if (status.presentTimes.length > 4000) status.presentTimes.splice(0, 2000);
+    },
+    nextInput(buffer, size) {
+      return inputs.length === 0 ? 0 : stringToUTF8(inputs.shift(), buffer, size);
+    },
+    keyPressed(pace, key, length) {
+      status.keys.push([pace, Array.from(HEAPU8.subarray(key, key + length), (b) => b.toString(16).padStart(2, '0')).join('')]);
+    },
+    tone(frequency, seconds, gap) {
+      if (!sound.voice || sound.audio.state !== 'running') {
+        status.tonesDropped += 1;
+        return;
+      }
+      status.tones.push([frequency, seconds, sound.voice.tone(frequency, seconds, gap)]);
+    },
+    lineEditing(editing) {
+      if (!touch) return;
+      nameField.value = fieldText = '';
+      document.body.classList.toggle('typing', editing);
+      if (editing) nameField.focus();
+      else nameField.blur();
+    },
+    toggleFullScreen,
+    wake() { if (waker) waker(); },
+    sleep(ms) {
+      return new Promise((resolve) => {
+        const timer = setTimeout(() => { waker = null; resolve(0); }, ms);
+        waker = () => {
+          clearTimeout(timer);
+          waker = null;
+          resolve(1);
+        };
+      });
+    },
+    persist() {
+      if (!storageKept) return Promise.resolve(0);  // no storage: the scores last as long as the page
+      return new Promise((resolve) => {
+        FS.syncfs(false, (error) => {
+          if (!error) resolve(0);
+          else resolve(error && error.name === 'QuotaExceededError' ? 1 : 2);
+        });
+      });
+    },
+    ended(code) {
+      status.ended = code;
+      if (sound.voice) sound.voice.silence();
+      document.body.classList.remove('typing');
+      document.getElementById('ended-text').textContent =
+        code === 0 ? 'Lullaway has ended.' : 'Lullaway stopped after an error.';
+      endPage.hidden = false;
+      document.getElementById('again').focus();
+    },
+  };
+
+  document.getElementById('again').addEventListener('click', () => location.reload());
+  Module.onAbort = () => Module.lullawayPage.ended(1);
+})();
