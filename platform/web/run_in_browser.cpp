@@ -1,6 +1,7 @@
 // runInBrowser: the browser backend around the game, in the score file's folder of the
 // browser's storage, started at the local time of day or the one the page's address asks for.
 #include <emscripten.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -22,6 +23,9 @@ EM_JS(int, pageQuery, (char* buffer, int size), { return stringToUTF8(location.s
 }  // namespace
 
 int runInBrowser(const std::function<void()>& program) {
+    // Emscripten's file system starts with a umask of 0777: the score file would be made
+    // without permissions and refused at its next rewrite.
+    ::umask(022);
     char query[256] = "";
     pageQuery(query, sizeof query);
     const web::PageOptions options = web::parsePageOptions(query);
