@@ -127,7 +127,8 @@ void BrowserBackend::keepPace(Machine& machine) {
 
     // Only what is drawn before a sleep reaches the screen: the browser shows the canvas while
     // the game sleeps.
-    const bool still = now - lastChangeAt_ > StillAfter;
+    // Not while tones sound: the sound's lead-in is shorter than the relaxed lag.
+    const bool still = now - lastChangeAt_ > StillAfter && now > tonesEnd_;
     const double wake = dueAt(now) + (still ? RelaxedLagMs : 0);
     present(real);
     const bool woken = pageSleep(std::max(0.0, wake - real)) != 0;

@@ -3,7 +3,8 @@
 // each reached the game, the pace of the frame on the canvas, the view's size and the score file
 // it had) and compares the canvas with the picture this writes: the same program on the same
 // machine model, paced by the harness's modeled time instead of the browser's, scaled to the
-// view by the shared page scaler. Raw RGBA bytes, row by row, as a canvas gives them.
+// view by the shared page scaler. Raw RGBA bytes, row by row, as a canvas gives them; and on
+// standard output the ball's velocity then, "dx dy", so that the test can bring it to rest.
 //
 //   web_expected_view CLOCK WIDTH HEIGHT PACE OUT.rgba [--scores FILE] [KEYPACE:HEX ...]
 #include <unistd.h>
@@ -20,6 +21,7 @@
 #include <vector>
 
 #include "app/program.h"
+#include "game/game_state.h"
 #include "platform/machine.h"
 #include "platform/media/page_scaler.h"
 #include "platform/web/page_options.h"
@@ -140,5 +142,6 @@ int main(int argc, char** argv) {
     }
     std::ofstream file(out, std::ios::binary);
     file << bytes;
-    return file ? 0 : 1;
+    std::cout << game::gameState.dx << " " << game::gameState.dy << "\n";
+    return file && std::cout ? 0 : 1;
 }

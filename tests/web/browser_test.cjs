@@ -1,0 +1,253 @@
+// The browser test: Debian's Chromium, headless and driven by playwright-core, plays the page
+// from a server on 127.0.0.1 that this test starts. Every picture it checks is compared pixel for
+// pixel with what web_expected_view works out on the headless machine for the same start clock,
+// the same keys at the same paces and the same view size.
+//   node browser_test.cjs PAGE_DIR WEB_EXPECTED_VIEW
+'use strict';
+const {chromium} = require('playwright-core');
+const {execFileSync} = require('node:child_process');
+const fs = require('node:fs');
+const http = require('node:http');
+const os = require('node:os');
+const path = require('node:path');
+
+const [pageDir, expectedView] = process.argv.slice(2);
+const Clock = '12:00:00.00';
+let passed = 0, failed = 0;
+
+function check(what, ok, detail = '') {
+  if (ok) ++passed;
+  else ++failed;
+  console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail ? ': ' + detail : ''}`);
+}
+
+function serve(dir) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+  const server = http.createServer((request, response) => {
+    const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
+    const file = path.join(dir, name);
+    if (!fs.existsSync(file)) {
+      response.writeHead(404).end();
+      return;
+    }
+    response.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream'});
+    fs.createReadStream(file).pipe(response);
+  });
+  return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
+}
+
+function onPath(program) {
+  for (const dir of (process.env.PATH || '').split(':')) {
+    const candidate = path.join(dir, program);
+    try {
+      fs.accessSync(candidate, fs.constants.X_OK);
+      return candidate;
+    } catch (e) { /* not here */ }
+  }
+  throw new Error(`${program} is not on the PATH`);
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+async function waitFor(page, condition, what, timeout = 20000) {
+  try {
+    await page.waitForFunction(condition, null, {timeout, polling: 50});
+  } catch (e) {
+    throw new Error(`timed out waiting for ${what}`);
+  }
+}
+
+// The view on the canvas now, with the pace of the frame, the keys so far and the score file.
+async function snapshot(page) {
+  const shot = await page.evaluate(() => {
+    const s = window.lullaway, v = s.view;
+    const canvas = document.getElementById('screen');
+    const data = canvas.getContext('2d').getImageData(v.x, v.y, v.w, v.h).data;
+    let binary = '';
+    for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
+    return {pace: s.pace, view: v, keys: s.keys.slice(), pixels: btoa(binary), scores: s.readScoreFile()};
+  });
+  shot.pixels = Buffer.from(shot.pixels, 'base64');
+  return shot;
+}
+
+// What the canvas must show for `shot`; also the ball's velocity at that moment.
+function expected(shot, work) {
+  const out = path.join(work, 'expected.rgba');
+  const args = [Clock, String(shot.view.w), String(shot.view.h), String(shot.pace), out];
+  if (shot.scores) {
+    const file = path.join(work, 'scores.scr');
+    fs.writeFileSync(file, Buffer.from(shot.scores));
+    args.push('--scores', file);
+  }
+  for (const [pace, hex] of shot.keys) args.push(`${pace}:${hex}`);
+  const printed = execFileSync(expectedView, args, {encoding: 'utf8'});
+  const [dx, dy] = printed.trim().split(/\s+/).map(Number);
+  return {pixels: fs.readFileSync(out), dx, dy};
+}
+
+function samePicture(what, shot, work) {
+  const want = expected(shot, work);
+  let differing = 0;
+  if (want.pixels.length === shot.pixels.length) {
+    for (let i = 0; i < want.pixels.length; i += 4) {
+      if (want.pixels.readUInt32LE(i) !== shot.pixels.readUInt32LE(i)) ++differing;
+    }
+  }
+  check(what, want.pixels.length === shot.pixels.length && differing === 0,
+        `${differing} of ${shot.view.w} x ${shot.view.h} pixels differ at pace ${shot.pace}`);
+  return want;
+}
+
+async function tap(page, key, pause = 120) {
+  await page.tap(`#pad button[data-key="${key}"]`);
+  await sleep(pause);
+}
+
+async function main() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lullaway-browser-'));
+  const server = await serve(pageDir);
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
+    executablePath: onPath('chromium'),
+    headless: true,
+    chromiumSandbox: process.getuid() !== 0,
+    args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
+           '--disable-component-update', '--disable-sync'],
+    viewport: {width: 800, height: 600},
+    hasTouch: true,
+  });
+  try {
+    const page = context.pages()[0] || await context.newPage();
+    page.on('pageerror', (error) => check('no script error', false, String(error)));
+
+    // The title screen, and the keyboard: Space twice and an arrow move the ball as predicted.
+    await page.goto(`${base}?clock=${Clock}`);
+    await waitFor(page, () => window.lullaway.modeledMs > 3000, 'the title screen');
+    samePicture('the title screen is the harness\'s picture', await snapshot(page), work);
+
+    await page.evaluate(() => {
+      // A page long enough to scroll, and a note of every key event that reached the browser.
+      document.documentElement.style.overflow = 'auto';
+      document.body.style.overflow = 'visible';
+      document.body.style.height = '3000px';
+      window.defaultsLeft = [];
+      window.addEventListener('keydown', (event) => { if (!event.defaultPrevented) window.defaultsLeft.push(event.key); });
+    });
+    await page.keyboard.press('Space');
+    await sleep(1200);
+    await page.keyboard.press('Space');
+    await sleep(400);
+    await page.keyboard.press('ArrowRight');
+    await page.keyboard.press('ArrowDown');
+    await sleep(700);
+    samePicture('Space, Space and arrows move the ball as predicted', await snapshot(page), work);
+    const scroll = await page.evaluate(() => ({y: window.scrollY, left: window.defaultsLeft}));
+    check('the game\'s keys do not scroll the page', scroll.y === 0 && scroll.left.length === 0,
+          `scrolled to ${scroll.y}, keys left to the browser: ${scroll.left.join(' ')}`);
+
+    // A touch on the Space button starts a game.
+    await page.goto(`${base}?clock=${Clock}`);
+    await waitFor(page, () => window.lullaway.modeledMs > 1500, 'the title screen');
+    await tap(page, ' ', 1500);
+    const touched = await snapshot(page);
+    check('the touch button reached the game as Space', touched.keys.length === 1 && touched.keys[0][1] === '20');
+    samePicture('a tap on Space starts a game', touched, work);
+
+    // A level won by taps, the next one lost to the clock (four times as fast), the siren on
+    // WebAudio, a name typed into the name field; then a reload, and the board shows it.
+    const fast = `${base}?clock=${Clock}&speed=4`;
+    await page.goto(fast);
+    await waitFor(page, () => window.lullaway.modeledMs > 1500, 'the title screen');
+    await tap(page, ' ', 800);
+    await tap(page, ' ', 300);
+    // One arrow at a time against the ball's velocity, as the harness has it at the page's pace,
+    // until it rests (a bounce turns a component round, so each step looks again).
+    for (let step = 0; step < 24; ++step) {
+      const now = await page.evaluate(() => ({pace: window.lullaway.pace, view: {w: 4, h: 3}, keys: window.lullaway.keys.slice()}));
+      const {dx, dy} = expected(now, work);
+      if (dx === 0 && dy === 0) break;
+      const key = dx !== 0 ? (dx > 0 ? 'ArrowLeft' : 'ArrowRight') : (dy > 0 ? 'ArrowUp' : 'ArrowDown');
+      await tap(page, key, 90);
+    }
+    await sleep(1500);
+    await tap(page, ' ');
+    let peak = 0;
+    const siren = Date.now();
+    while (Date.now() - siren < 20000) {
+      const now = await page.evaluate(() => ({tones: window.lullaway.tones.length, peak: window.lullaway.soundPeak()}));
+      peak = Math.max(peak, now.peak);
+      if (now.tones >= 100) break;
+      await sleep(30);
+    }
+    const sound = await page.evaluate(() => ({tones: window.lullaway.tones, state: window.lullaway.audioState,
+                                              dropped: window.lullaway.tonesDropped}));
+    const backToBack = sound.tones.every((t, i) => i === 0 || Math.abs(sound.tones[i - 1][2] + sound.tones[i - 1][1] - t[2]) < 1e-9);
+    check('the siren\'s tones reach WebAudio back to back', sound.state === 'running' && sound.tones.length >= 100 &&
+          sound.dropped === 0 && backToBack, JSON.stringify({state: sound.state, tones: sound.tones.length, dropped: sound.dropped, backToBack}));
+    check('the tones sound', peak > 0.05, `peak ${peak}`);
+    await waitFor(page, () => document.activeElement === document.getElementById('name'), 'the name field to take the focus');
+    check('the name field takes the focus when the game asks for a name', true);
+    await page.fill('#name', 'Ada');
+    await sleep(200);
+    await tap(page, 'Enter', 600);
+    await waitFor(page, () => document.activeElement !== document.getElementById('name'), 'the name to be taken');
+    await page.goto(fast);
+    await waitFor(page, () => window.lullaway.modeledMs > 1500, 'the title screen after the reload');
+    await page.keyboard.press('Enter');
+    await sleep(800);
+    const board = await snapshot(page);
+    const kept = board.scores ? Buffer.from(board.scores).toString('latin1') : '';
+    check('the score survives the reload', kept.startsWith('"Ada",'), kept);
+    samePicture('the board shows it', board, work);
+
+    // The end: the exit sequence, the page says so and offers to play again.
+    await page.keyboard.press('Escape');
+    await sleep(600);
+    await page.keyboard.press('Escape');
+    await waitFor(page, () => window.lullaway.ended !== null, 'the end of the program');
+    const end = await page.evaluate(() => ({status: window.lullaway.ended, shown: !document.getElementById('ended').hidden,
+                                            text: document.getElementById('ended-text').textContent,
+                                            focused: document.activeElement.id}));
+    check('the end page offers to play again', end.status === 0 && end.shown && end.focused === 'again', JSON.stringify(end));
+    await page.click('#again');
+    await waitFor(page, () => window.lullaway && window.lullaway.ended === null && window.lullaway.presents > 0, 'a new start');
+    check('playing again starts the program afresh', true);
+
+    // No clicks: a boundary between two tones adds nothing to one tone as long as both, and a
+    // run fades in from silence and out into it.
+    const clicks = await page.evaluate(async () => {
+      const rate = 48000, step = 1 / 582.6;
+      async function render(tones) {
+        const audio = new OfflineAudioContext(1, rate / 4, rate);
+        const voice = new Module.ToneVoice(audio, audio.destination);
+        let gap = -1;
+        for (const [frequency, steps] of tones) {
+          voice.tone(frequency, steps * step, gap);
+          gap = 0;
+        }
+        return (await audio.startRendering()).getChannelData(0);
+      }
+      const two = await render([[1000, 6], [1000, 6]]), one = await render([[1000, 12]]);
+      let difference = 0;
+      for (let i = 0; i < two.length; ++i) difference = Math.max(difference, Math.abs(two[i] - one[i]));
+      const start = Math.round(0.04 * rate), end = Math.round((0.04 + 12 * step) * rate);
+      return {difference, first: Math.abs(one[start]), peak: Math.max(...one.subarray(start, end).map(Math.abs)),
+              after: Math.max(...one.subarray(end + Math.round(0.002 * rate)).map(Math.abs))};
+    });
+    check('a boundary between tones makes no click, runs fade in and out',
+          clicks.difference < 1e-4 && clicks.first < 0.02 && clicks.peak > 0.2 && clicks.after < 1e-4, JSON.stringify(clicks));
+  } catch (error) {
+    const picture = path.join(os.tmpdir(), 'lullaway-browser-failure.png');
+    await context.pages()[0].screenshot({path: picture}).catch(() => {});
+    check('the browser test ran to its end', false, `${error.message} (the page as it was: ${picture})`);
+  } finally {
+    await context.close();
+    server.close();
+    fs.rmSync(work, {recursive: true, force: true});
+  }
+  console.log(`${passed} passed, ${failed} failed`);
+  process.exit(failed === 0 ? 0 : 1);
+}
+
+main();
