@@ -28,7 +28,7 @@ public:
     // While nothing has moved for StillAfter, each sleep lasts this much longer (ms); a key ends
     // any sleep at once, so nobody can see it.
     static constexpr Nanos StillAfter = 250'000'000;
-    static constexpr double RelaxedLagMs = 50;
+    static constexpr double RelaxedLagMs = 100;
     // A lag beyond this (a background tab, a busy machine) is forgotten rather than raced.
     static constexpr double ForgetLagMs = 100;
     // However busy the game, the page gets the browser back this often (ms), so that it never
