@@ -40,4 +40,5 @@ endif()
 # How a program of the build runs under node (the tests, the harness): the real file system,
 # memory that grows, and its exit status passed on.
 set(LULLAWAY_NODE_LINK_OPTIONS -sNODERAWFS=1 -sEXIT_RUNTIME=1 -sALLOW_MEMORY_GROWTH=1 -O1)
-set(LULLAWAY_NODE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/node/usual_umask.cpp)
+set(LULLAWAY_WASM_SOURCES ${CMAKE_CURRENT_LIST_DIR}/libc/inotify.cpp)
+set(LULLAWAY_NODE_SOURCES ${CMAKE_CURRENT_LIST_DIR}/libc/usual_umask.cpp ${LULLAWAY_WASM_SOURCES})
