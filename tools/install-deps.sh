@@ -10,7 +10,8 @@ packages=(
   cmake g++ make ninja-build pkg-config
   libsdl2-dev libpng-dev
   libgtest-dev googletest
-  xvfb xdotool imagemagick x11-utils libx11-dev   # the window's end-to-end test
+  libx11-dev                                       # the window asks X what SDL does not say
+  xvfb evilwm xdotool imagemagick x11-utils        # the window's end-to-end test
   dpkg-dev lintian desktop-file-utils appstream mandoc   # the Debian package and its test
   emscripten nodejs chromium                      # the browser build and its tests
   bzip2 xz-utils                                  # unpacking the sources that build for the browser

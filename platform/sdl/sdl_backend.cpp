@@ -36,7 +36,7 @@ WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
         throw std::runtime_error("no display to open the window on");
     }
     try {
-        video_ = std::make_unique<Video>();
+        video_ = std::make_unique<Video>(options_.scale, options_.fullScreen);
     } catch (const std::runtime_error&) {
         SDL_Quit();
         throw;
@@ -101,7 +101,8 @@ Nanos WindowBackend::service(Nanos real) {
         shownOnce_ = true;
         trace::firstFrame();
         // The sound device can take a while to open; the first frame is not kept waiting for it.
-        audio_ = std::make_unique<Audio>();
+        // Muted, none is opened: the tones still pace the game, on the machine's own queue.
+        if (!options_.mute) audio_ = std::make_unique<Audio>();
     }
     trace::presented(real, changes);
     return nothingDue;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/sdl/trace.h"
+#include "platform/sdl/x11_desktop.h"
 
 namespace platform::sdl {
 
@@ -38,7 +39,7 @@ bool isPlain32Bit(const SDL_Surface* surface) {
 
 }  // namespace
 
-Video::Video() : scaler_(egaPalette, Opaque) {
+Video::Video(int scale, bool fullScreen) : scaler_(egaPalette, Opaque) {
     // On X11 the window's pixels go straight to the server; without this SDL would route them
     // through an OpenGL texture, which on a machine without a graphics chip is emulated on the
     // processor at many times the cost. Other systems keep SDL's own choice.
@@ -46,7 +47,8 @@ Video::Video() : scaler_(egaPalette, Opaque) {
 
     SDL_Rect usable{0, 0, media::AspectWidth, media::AspectHeight};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    const int scale = media::openingScale(usable.w, usable.h);
+    const int fits = media::openingScale(usable.w, usable.h);
+    if (scale <= 0 || scale > fits) scale = fits;
 
     window_ = SDL_CreateWindow("Lullaway", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, media::AspectWidth * scale,
                                media::AspectHeight * scale, SDL_WINDOW_RESIZABLE);
@@ -54,6 +56,7 @@ Video::Video() : scaler_(egaPalette, Opaque) {
     SDL_SetWindowMinimumSize(window_, media::AspectWidth / 2, media::AspectHeight / 2);
     setIcon(window_);
     readRefreshRate();
+    if (fullScreen) setFullScreen(true);
     if (SDL_Surface* surface = fit()) {
         SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
         SDL_UpdateWindowSurface(window_);
@@ -129,9 +132,47 @@ void Video::present(Screen& screen) {
 }
 
 void Video::toggleFullScreen() {
-    const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) != 0;
-    SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+    // The window manager may have ended its full screen by itself.
+    if (fullScreen_ == FullScreen::ByWindowManager && (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN) == 0)
+        fullScreen_ = FullScreen::Off;
+    setFullScreen(fullScreen_ == FullScreen::Off);
+}
+
+void Video::setFullScreen(bool on) {
+    if (on == (fullScreen_ != FullScreen::Off)) return;
+    if (on && !hasWindowManager(window_)) {
+        coverDisplay(true);
+        fullScreen_ = FullScreen::Covering;
+    } else if (on) {
+        if (SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0) return;
+        fullScreen_ = FullScreen::ByWindowManager;
+    } else {
+        if (fullScreen_ == FullScreen::Covering) coverDisplay(false);
+        else SDL_SetWindowFullscreen(window_, 0);
+        fullScreen_ = FullScreen::Off;
+    }
     whole_ = true;
+}
+
+// With no window manager SDL's full screen only tells the window that it is as large as the
+// display, and the picture is clipped to the window; here the X server moves and sizes the
+// window itself at once, so the window simply covers the display.
+void Video::coverDisplay(bool on) {
+    if (on) {
+        SDL_GetWindowPosition(window_, &windowed_.x, &windowed_.y);
+        SDL_GetWindowSize(window_, &windowed_.w, &windowed_.h);
+        SDL_Rect display{0, 0, windowed_.w, windowed_.h};
+        const int index = SDL_GetWindowDisplayIndex(window_);
+        SDL_GetDisplayBounds(index < 0 ? 0 : index, &display);
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, display.x, display.y);
+        SDL_SetWindowSize(window_, display.w, display.h);
+        SDL_RaiseWindow(window_);
+    } else {
+        SDL_SetWindowBordered(window_, SDL_TRUE);
+        SDL_SetWindowSize(window_, windowed_.w, windowed_.h);
+        SDL_SetWindowPosition(window_, windowed_.x, windowed_.y);
+    }
 }
 
 void Video::windowEvent(const SDL_WindowEvent& event) {

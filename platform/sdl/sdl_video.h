@@ -16,9 +16,10 @@ namespace platform::sdl {
 
 class Video {
 public:
-    // Opens the window, titled "Lullaway", at the largest whole multiple of 640 × 480 that fits
-    // the desktop, and shows it black. Throws std::runtime_error when there is no display.
-    Video();
+    // Opens the window, titled "Lullaway", at `scale` × 640 × 480 but no larger than the desktop
+    // allows (0: the largest whole multiple that fits), in full screen when asked, and shows it
+    // black. Throws std::runtime_error when there is no display.
+    Video(int scale, bool fullScreen);
     ~Video();
     Video(const Video&) = delete;
     Video& operator=(const Video&) = delete;
@@ -28,7 +29,11 @@ public:
     // Something besides the page (a new size, an uncovered window) needs a present.
     bool needsRedraw() const { return whole_ || exposed_; }
 
+    // Full screen fills the display, letterboxed. A window manager does it; on an X server
+    // without one the window itself is laid over the whole display, borderless, and put back
+    // where it was after.
     void toggleFullScreen();
+    void setFullScreen(bool on);
     void windowEvent(const SDL_WindowEvent& event);
 
     // The display's refresh period in nanoseconds (60 Hz when the display does not say).
@@ -37,6 +42,9 @@ public:
 private:
     SDL_Surface* fit();
     void readRefreshRate();
+    void coverDisplay(bool on);
+
+    enum class FullScreen { Off, ByWindowManager, Covering };
 
     SDL_Window* window_ = nullptr;
     SDL_Surface* surface_ = nullptr;  // the window's pixels, as last fitted
@@ -47,6 +55,8 @@ private:
     bool whole_ = true;               // all of the window must be drawn again
     bool exposed_ = false;            // the window's pixels must be put on the display again
     std::int64_t refreshPeriod_ = 16'666'667;
+    FullScreen fullScreen_ = FullScreen::Off;
+    SDL_Rect windowed_{};             // where the window was before it covered the display
 };
 
 }  // namespace platform::sdl

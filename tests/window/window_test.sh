@@ -1,10 +1,12 @@
 #!/bin/bash
 # End-to-end test of the window program ($1: the lullaway binary) under its own virtual X
 # display: the window opens at 4:3 with the ball as its icon and the playfield at its scaled
-# places, typed keys reach the game, a resized window letterboxes, and closing the window,
-# SIGTERM or SIGINT ends the program with status 0; with no display it fails plainly. Needs xvfb, xdotool, imagemagick,
-# x11-utils and a C compiler with Xlib headers; without them it is skipped (status 77), except
-# in CI, where a missing tool is a missing install step and fails the test.
+# places, typed keys reach the game, a resized window letterboxes, full screen fills the display
+# with and without a window manager, --scale and --fullscreen open as asked, and closing the
+# window, SIGTERM or SIGINT ends the program with status 0; with no display it fails plainly.
+# Needs xvfb, evilwm, xdotool, imagemagick, x11-utils and a C compiler with Xlib headers; without
+# them it is skipped (status 77), except in CI, where a missing tool is a missing install step
+# and fails the test.
 set -u
 
 skip() {
@@ -14,7 +16,7 @@ skip() {
 }
 
 game=$(realpath "$1")
-for tool in Xvfb xdotool import convert xwininfo xprop cc; do
+for tool in Xvfb evilwm xdotool import convert xwininfo xprop cc; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
@@ -23,6 +25,7 @@ xvfb=""
 game_pid=""
 cleanup() {
     [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+    [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
     [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
     rm -rf "$work"
 }
@@ -83,12 +86,13 @@ xvfb=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start"
 export DISPLAY=":$(head -n1 "$work/display")"
-export SDL_AUDIODRIVER=dummy
+# SDL's disk driver writes what the sound device plays to a file: the file shows a device opened.
+export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
 
 start_game() {
     # The score file goes to the current directory; keep it in the scratch directory. A job
     # started with & ignores SIGINT unless told otherwise; a player's terminal does not.
-    (cd "$work" && exec env --default-signal=INT "$game" 2>"$work/game.err") &
+    (cd "$work" && exec env --default-signal=INT "$game" "$@" 2>"$work/game.err") &
     game_pid=$!
     window=$(timeout 10 xdotool search --sync --name '^Lullaway$' | head -n1)
     [ -n "$window" ] || fail "no window titled Lullaway"
@@ -163,9 +167,34 @@ done
 [ -n "$found" ] || { cp "$work/shot.png" /tmp/lullaway-window-test.png; fail "no playfield at its scaled place (last shot: /tmp/lullaway-window-test.png)"; }
 echo "ok: the playfield's blue frame and black field are at their places, scaled 2 across and 960/350 down"
 
+# Full screen on a display without a window manager: the window itself covers the display and
+# shows the 4:3 picture of 1440 × 1080 between black bars; nothing is clipped. The same keys
+# bring back the window where it was.
+press() { xdotool windowfocus --sync "$window" key "$1"; }
+root_shot() { import -window root "$work/shot.png" 2>/dev/null; }
+where_of() { xwininfo -id "$window" | awk '/Absolute upper-left X/ {x=$4} /Absolute upper-left Y/ {y=$4}
+                                         /Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h "+" x "+" y}'; }
+expect_full_screen() {
+    local what=$1
+    for _ in $(seq 20); do [ "$(where_of)" = "1920x1080+0+0" ] && break; sleep 0.1; done
+    [ "$(where_of)" = "1920x1080+0+0" ] || fail "$what: the window is at $(where_of), not over the whole display"
+    sleep 0.5
+    root_shot
+    [ "$(colours 240 1080 0 0)" = "#000000 " ] && [ "$(colours 240 1080 1680 0)" = "#000000 " ] ||
+        fail "$what: no black bars beside the picture"
+    playfield_at 240 1440 1080 || { cp "$work/shot.png" /tmp/lullaway-window-test.png; fail "$what: no playfield in the 1440x1080 picture"; }
+}
+windowed_at=$(where_of)
+press F11
+expect_full_screen "F11 without a window manager"
+press alt+Return
+for _ in $(seq 20); do [ "$(where_of)" = "$windowed_at" ] && break; sleep 0.1; done
+[ "$(where_of)" = "$windowed_at" ] || fail "Alt+Enter left full screen at $(where_of), not back at $windowed_at"
+echo "ok: without a window manager full screen covers the display, letterboxed, and Alt+Enter puts the window back"
+
 # Resized, the window letterboxes: 1920 × 1080 shows the 4:3 picture of 1440 × 1080 between
-# black bars. (Full screen needs a window manager, which this display has not.) The window is
-# moved to the corner first, so that all of it is on the display for the picture.
+# black bars. The window is moved to the corner first, so that all of it is on the display for
+# the picture.
 xdotool windowmove "$window" 0 0
 xdotool windowsize "$window" 1920 1080
 sleep 1.5
@@ -176,8 +205,49 @@ shot
 playfield_at 240 1440 1080 || fail "no playfield in the 1440x1080 picture"
 echo "ok: resized to 1920x1080 it shows the playfield at 1440x1080 between black bars"
 
+[ -e "$work/sound.raw" ] || fail "no sound device was opened"
 "$work/close" "$window"
 expect_end "closing the window"
+
+# --- Options: --scale 1, and --fullscreen with and without a window manager --------------------
+start_game --scale 1
+[ "$(size_of)" = "640x480" ] || fail "--scale 1 opened a window of $(size_of), not 640x480"
+kill -TERM "$game_pid"
+expect_end "SIGTERM after --scale 1"
+
+rm -f "$work/sound.raw"
+start_game --fullscreen --mute
+for attempt in $(seq 8); do
+    sleep 1
+    root_shot
+    playfield_at 240 1440 1080 && break
+    press space
+done
+expect_full_screen "--fullscreen without a window manager"
+[ -e "$work/sound.raw" ] && fail "--mute opened a sound device"
+kill -TERM "$game_pid"
+expect_end "SIGTERM after --fullscreen --mute"
+
+evilwm -fn fixed >"$work/wm.log" 2>&1 &
+wm=$!
+for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+start_game --fullscreen
+for attempt in $(seq 8); do
+    sleep 1
+    root_shot
+    playfield_at 240 1440 1080 && break
+    press space
+done
+expect_full_screen "--fullscreen under a window manager"
+press F11
+for _ in $(seq 30); do [ "$(size_of)" = "1280x960" ] && break; sleep 0.1; done
+[ "$(size_of)" = "1280x960" ] || fail "F11 under a window manager left full screen at $(size_of), not 1280x960"
+press F11
+expect_full_screen "F11 under a window manager"
+"$work/close" "$window"
+expect_end "closing the window under a window manager"
+kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null
+echo "ok: --scale 1 opens 640x480; --fullscreen fills the display with or without a window manager, F11 toggles; --mute opens no sound device"
 
 # --- Further runs: SIGTERM and SIGINT ------------------------------------------------------------
 for signal in TERM INT; do

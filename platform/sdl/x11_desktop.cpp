@@ -1,0 +1,77 @@
+#include "platform/sdl/x11_desktop.h"
+
+#include <SDL_syswm.h>
+
+#if defined(LULLAWAY_XLIB) && defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/XKBlib.h>
+#define LULLAWAY_ASK_X 1
+#endif
+
+namespace platform::sdl {
+
+#ifdef LULLAWAY_ASK_X
+
+namespace {
+
+Display* x11Display(SDL_Window* window) {
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return nullptr;
+    return info.info.x11.display;
+}
+
+// The window that `owner`'s _NET_SUPPORTING_WM_CHECK names, or None.
+Window supportingWindow(Display* display, Window owner, Atom check) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    Window named = None;
+    if (XGetWindowProperty(display, owner, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &data) ==
+            Success &&
+        type == XA_WINDOW && format == 32 && count == 1)
+        named = *reinterpret_cast<Window*>(data);
+    if (data != nullptr) XFree(data);
+    return named;
+}
+
+int ignoreErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+bool hasWindowManager(SDL_Window* window) {
+    Display* display = x11Display(window);
+    if (display == nullptr) return true;
+    // A running window manager puts a window's id on the root window and on that window itself;
+    // a manager that has gone leaves a stale id, whose window no longer exists.
+    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
+    XSync(display, False);
+    auto* previous = XSetErrorHandler(ignoreErrors);
+    const Window named = supportingWindow(display, DefaultRootWindow(display), check);
+    const bool running = named != None && supportingWindow(display, named, check) == named;
+    XSync(display, False);
+    XSetErrorHandler(previous);
+    return running;
+}
+
+std::optional<Typematic> desktopTypematic(SDL_Window* window) {
+    Display* display = x11Display(window);
+    if (display == nullptr) return std::nullopt;
+    XKeyboardState state{};
+    XGetKeyboardControl(display, &state);
+    unsigned delay = 0, interval = 0;
+    if (state.global_auto_repeat == AutoRepeatModeOff || !XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval) ||
+        delay == 0 || interval == 0)
+        return std::nullopt;
+    return Typematic{Nanos{delay} * 1'000'000, Nanos{interval} * 1'000'000};
+}
+
+#else
+
+bool hasWindowManager(SDL_Window*) { return true; }
+
+std::optional<Typematic> desktopTypematic(SDL_Window*) { return std::nullopt; }
+
+#endif
+
+}  // namespace platform::sdl
