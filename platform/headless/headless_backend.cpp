@@ -2,7 +2,8 @@
 
 #include <ostream>
 
-#include "platform/headless/png_writer.h"
+#include "platform/media/png_file.h"
+#include "platform/media/screenshot.h"
 
 namespace platform::headless {
 
@@ -43,8 +44,9 @@ void HeadlessBackend::carryOut(Machine& machine, const Command& command) {
             const Screen& screen = machine.screen();
             const int page = command.page == Command::VisiblePage ? screen.visiblePage() : command.page;
             try {
-                writePagePng(command.file, screen.page(page));
-            } catch (const FileError& failure) {
+                if (command.scaled) media::writeViewPng(command.file, screen.page(page));
+                else media::writePagePng(command.file, screen.page(page));
+            } catch (const media::FileError& failure) {
                 keepScreen(machine);
                 throw PictureFailed{failure.what()};
             }

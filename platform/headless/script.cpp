@@ -113,8 +113,9 @@ private:
         if (word == "key") return key(args);
         if (word == "shot") return shot(args);
         if (word == "page") return page(args);
+        if (word == "view") return view(args);
         fail("unknown command \"" + std::string(word) +
-             "\" (commands: clock, wait, key, type, shot, page)");
+             "\" (commands: clock, wait, key, type, shot, page, view)");
     }
 
     void clock(const std::vector<std::string_view>& args, bool first) {
@@ -161,6 +162,11 @@ private:
         picture(args[0] == "0" ? 0 : 1, args[1]);
     }
 
+    void view(const std::vector<std::string_view>& args) {
+        if (args.size() != 1 || !endsWithPng(args[0])) fail("view needs one file name ending in .png");
+        picture(Command::VisiblePage, args[0], true);
+    }
+
     void press(std::string text) {
         Command command;
         command.kind = Command::Kind::Key;
@@ -170,13 +176,14 @@ private:
         script_.commands.push_back(std::move(command));
     }
 
-    void picture(int page, std::string_view file) {
+    void picture(int page, std::string_view file, bool scaled = false) {
         Command command;
         command.kind = Command::Kind::Picture;
         command.at = cursorMillis_ * NanosPerMilli;
         command.line = line_;
         command.page = page;
         command.file = std::string(file);
+        command.scaled = scaled;
         script_.commands.push_back(std::move(command));
     }
 

@@ -1,4 +1,4 @@
-// The replay script: one command a line (clock, wait, key, type, shot, page), parsed whole
+// The replay script: one command a line (clock, wait, key, type, shot, page, view), parsed whole
 // before anything runs into commands stamped with the modeled time at which they happen.
 // Used by the headless backend, the lullaway-replay program and the tests; see docs/REPLAY.md.
 #pragma once
@@ -26,6 +26,7 @@ struct Command {
     std::string key;    // Key: the key text, as pollKey gives it
     int page = VisiblePage;  // Picture: 0, 1, or whichever page is shown at the time
     std::string file;        // Picture: where the PNG goes
+    bool scaled = false;     // Picture: as the window shows it at 1280 × 960, not 640 × 350
 };
 
 struct Script {

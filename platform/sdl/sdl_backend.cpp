@@ -127,6 +127,9 @@ void WindowBackend::handle(const SDL_Event& event) {
         trace::keyPressed(realNow());
         if (togglesFullScreen(event.key.keysym.sym, event.key.keysym.mod)) {
             if (!event.key.repeat && video_) video_->toggleFullScreen();
+        } else if (takesScreenshot(event.key.keysym.sym)) {
+            Screen& screen = machine_->screen();
+            if (!event.key.repeat && screen.modeEntered()) screenshots_.take(screen.page(screen.visiblePage()));
         } else if (std::string key = keyFromKeyDown(event.key.keysym.sym, event.key.keysym.mod); !key.empty()) {
             machine_->keys().press(key);
         }

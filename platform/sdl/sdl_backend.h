@@ -11,6 +11,7 @@
 #include "platform/backend.h"
 #include "platform/sdl/pacer.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_screenshot.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/window.h"
 
@@ -38,6 +39,7 @@ private:
     void handle(const SDL_Event& event);
 
     const WindowOptions options_;
+    Screenshots screenshots_{options_.screenshotDir};
     Machine* machine_ = nullptr;
     std::unique_ptr<Video> video_;
     std::unique_ptr<Audio> audio_;

@@ -37,7 +37,6 @@ std::string_view namedKey(SDL_Keycode key) {
     case SDLK_F8: return keys::F8;
     case SDLK_F9: return keys::F9;
     case SDLK_F10: return keys::F10;
-    case SDLK_F12: return keys::F12;
     default: return {};
     }
 }
@@ -65,8 +64,10 @@ bool togglesFullScreen(SDL_Keycode key, Uint16 modifiers) {
     return key == SDLK_F11 || (isEnter(key) && (modifiers & KMOD_ALT) != 0);
 }
 
+bool takesScreenshot(SDL_Keycode key) { return key == SDLK_F12; }
+
 std::string keyFromKeyDown(SDL_Keycode key, Uint16 modifiers) {
-    if (togglesFullScreen(key, modifiers)) return {};
+    if (togglesFullScreen(key, modifiers) || takesScreenshot(key)) return {};
     if (isEnter(key)) return std::string(keys::Enter);
     if (std::string_view named = namedKey(key); !named.empty()) return std::string(named);
     if ((modifiers & KMOD_NUM) == 0) {

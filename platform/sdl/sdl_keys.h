@@ -14,6 +14,9 @@ namespace platform::sdl {
 // Alt+Enter and F11 switch between the window and the full screen; the game never sees them.
 bool togglesFullScreen(SDL_Keycode key, Uint16 modifiers);
 
+// F12 saves a screenshot; the game never sees it.
+bool takesScreenshot(SDL_Keycode key);
+
 // The key text of a key press that brings no text of its own (Enter, Esc, arrows, F1…),
 // or "" for a key that gives text (letters, Space, digits: they come as text) or means nothing.
 std::string keyFromKeyDown(SDL_Keycode key, Uint16 modifiers);

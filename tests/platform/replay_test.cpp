@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/headless/png_writer.h"
 #include "platform/headless/replay.h"
+#include "platform/media/png_file.h"
+#include "platform/media/screenshot.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -147,6 +148,9 @@ TEST(ReplayScript, MalformedLinesAreRejectedWithTheirNumber) {
         {"page 0", 1, "page needs a page number"},
         {"page 2 a.png", 1, "page number must be 0 or 1"},
         {"page x a.png", 1, "page number must be 0 or 1"},
+        {"view", 1, "view needs one file name ending in .png"},
+        {"view a.gif", 1, "view needs one file name ending in .png"},
+        {"view 1 a.png", 1, "view needs one file name ending in .png"},
         {"clock 24:00:00.00", 1, "clock needs one time of day"},
         {"clock 12:00", 1, "clock needs one time of day"},
         {"clock 1:00:00.00", 1, "clock needs one time of day"},
@@ -265,6 +269,42 @@ TEST(ReplayRun, PagesAreWrittenAsEightBitPalettePngs) {
     EXPECT_EQ(testsupport::pixelOf(*one, 0, 0), 9);
     EXPECT_EQ(testsupport::pixelOf(*one, 639, 349), 14);
     EXPECT_EQ(testsupport::pixelOf(*zero, 639, 349), 0);
+}
+
+TEST(ReplayRun, ViewWritesTheShownPageAsTheWindowScalesIt) {
+    ScopedWorkDir dir;
+    const platform::headless::Script script = parseScript("wait 100\nview big.png\nshot small.png\n");
+    ASSERT_EQ(script.commands.size(), 2u);
+    EXPECT_TRUE(script.commands[0].scaled);
+    EXPECT_EQ(script.commands[0].page, Command::VisiblePage);
+    EXPECT_FALSE(script.commands[1].scaled);
+    const platform::headless::ReplayResult result = replay(script, [] {
+        platform::setScreenPages(1, 0);  // page 1 is drawn on, page 0 is shown
+        platform::fillBox(0, 0, 639, 349, 9);
+        platform::setScreenPages(0, 0);
+        platform::fillBox(100, 100, 101, 100, 14);
+        for (;;) platform::busyPause(10);
+    });
+    ASSERT_EQ(result.exitStatus, 0);
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    ASSERT_TRUE(png_image_begin_read_from_file(&image, "big.png"));
+    EXPECT_EQ(image.width, 1280u);
+    EXPECT_EQ(image.height, 960u);
+    EXPECT_EQ(image.format & PNG_FORMAT_FLAG_COLOR, PNG_FORMAT_FLAG_COLOR);
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    ASSERT_TRUE(png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr));
+    const std::vector<std::uint32_t> expected = platform::media::scaledView(result.pages[0]);
+    ASSERT_EQ(rgb.size(), expected.size() * 3);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const std::uint32_t got = std::uint32_t{rgb[3 * i]} << 16 | std::uint32_t{rgb[3 * i + 1]} << 8 | rgb[3 * i + 2];
+        ASSERT_EQ(got, expected[i]) << "at (" << i % 1280 << ", " << i / 1280 << ")";
+    }
+    // The yellow pair of page pixels (100-101, 100) is four view columns from 200 at 2 × 960/350.
+    EXPECT_EQ(expected[275 * 1280 + 200], 0xFFFF55u);
+    EXPECT_EQ(expected[275 * 1280 + 203], 0xFFFF55u);
+    EXPECT_EQ(expected[275 * 1280 + 204], 0u);
 }
 
 TEST(ReplayRun, TonesAndTheEndAreReportedInWholeMilliseconds) {
@@ -387,8 +427,8 @@ TEST(PngWriter, AFailedWriteIsReportedAndLeavesNoPartFile) {
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::string message;
     try {
-        platform::headless::writePagePng("big.png", platform::Page{});
-    } catch (const platform::headless::FileError& error) {
+        platform::media::writePagePng("big.png", platform::Page{});
+    } catch (const platform::media::FileError& error) {
         message = error.what();
     }
     setrlimit(RLIMIT_FSIZE, &old);
@@ -402,7 +442,7 @@ TEST(PageFixtures, ADifferenceIsLocatedAndForeignPicturesAreRefused) {
     platform::Page page{};
     page[4 * platform::ScreenWidth + 3] = 13;
     const std::string fixture = dir.path() + "/fixture.png";
-    platform::headless::writePagePng(fixture, page);
+    platform::media::writePagePng(fixture, page);
     EXPECT_TRUE(testsupport::pageMatchesFixture(page, fixture));
 
     platform::Page other = page;

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
-#include "platform/headless/png_writer.h"
+#include "platform/media/png_file.h"
 
 namespace testsupport {
 
@@ -95,7 +95,7 @@ std::optional<platform::Page> readPagePng(const std::string& path, std::string* 
     const std::string path = fixturePath(fixture);
     const char* update = std::getenv("LULLAWAY_UPDATE_FIXTURES");
     if (update != nullptr && std::string(update) == "1") {
-        platform::headless::writePagePng(path, page);
+        platform::media::writePagePng(path, page);
         return ::testing::AssertionSuccess() << "wrote " << path;
     }
     std::string error;
@@ -113,7 +113,7 @@ std::optional<platform::Page> readPagePng(const std::string& path, std::string* 
     if (differing == 0) return ::testing::AssertionSuccess();
 
     const std::string actual = (fs::path(::testing::TempDir()) / (fs::path(fixture).stem().string() + ".actual.png")).string();
-    platform::headless::writePagePng(actual, page);
+    platform::media::writePagePng(actual, page);
     return ::testing::AssertionFailure()
            << differing << " pixels differ from " << fixture << " within (" << x1 << ", " << y1 << ")-(" << x2
            << ", " << y2 << "); first at (" << first % platform::ScreenWidth << ", " << first / platform::ScreenWidth

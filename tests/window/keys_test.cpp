@@ -15,6 +15,7 @@ namespace {
 namespace keys = platform::keys;
 using platform::sdl::keyFromKeyDown;
 using platform::sdl::keysFromText;
+using platform::sdl::takesScreenshot;
 using platform::sdl::togglesFullScreen;
 
 TEST(WindowKeys, KeysWithoutACharacterGiveThePcKeyTexts) {
@@ -32,7 +33,7 @@ TEST(WindowKeys, KeysWithoutACharacterGiveThePcKeyTexts) {
         {SDLK_END, KMOD_NONE, keys::End},      {SDLK_PAGEUP, KMOD_NONE, keys::PageUp},
         {SDLK_PAGEDOWN, KMOD_NONE, keys::PageDown}, {SDLK_INSERT, KMOD_NONE, keys::Insert},
         {SDLK_DELETE, KMOD_NONE, keys::Delete}, {SDLK_F1, KMOD_NONE, keys::F1},
-        {SDLK_F10, KMOD_NONE, keys::F10},      {SDLK_F12, KMOD_NONE, keys::F12},
+        {SDLK_F10, KMOD_NONE, keys::F10},
         // With Num Lock off the keypad moves the cursor; with it on its digits come as text.
         {SDLK_KP_8, KMOD_NONE, keys::Up},      {SDLK_KP_8, KMOD_NUM, ""},
         {SDLK_KP_PERIOD, KMOD_NONE, keys::Delete},
@@ -41,8 +42,9 @@ TEST(WindowKeys, KeysWithoutACharacterGiveThePcKeyTexts) {
         // Characters come as text, not from here; AltGr (Ctrl+Alt on some systems) types them.
         {SDLK_y, KMOD_NONE, ""},               {SDLK_SPACE, KMOD_NONE, ""},
         {SDLK_q, KMOD_LCTRL | KMOD_RALT, ""},  {SDLK_LSHIFT, KMOD_LSHIFT, ""},
-        // The full-screen keys never reach the game.
+        // The full-screen keys and the screenshot key never reach the game.
         {SDLK_F11, KMOD_NONE, ""},             {SDLK_RETURN, KMOD_LALT, ""},
+        {SDLK_F12, KMOD_NONE, ""},             {SDLK_F12, KMOD_LSHIFT, ""},
     };
     for (const Case& c : cases) EXPECT_EQ(keyFromKeyDown(c.key, c.mod), c.text) << SDL_GetKeyName(c.key);
 }
@@ -53,6 +55,12 @@ TEST(WindowKeys, AltEnterAndF11ToggleTheFullScreen) {
     EXPECT_TRUE(togglesFullScreen(SDLK_KP_ENTER, KMOD_RALT));
     EXPECT_FALSE(togglesFullScreen(SDLK_RETURN, KMOD_NONE));
     EXPECT_FALSE(togglesFullScreen(SDLK_F10, KMOD_LALT));
+}
+
+TEST(WindowKeys, F12TakesAScreenshotWhateverModifiersAreHeld) {
+    EXPECT_TRUE(takesScreenshot(SDLK_F12));
+    EXPECT_FALSE(takesScreenshot(SDLK_F11));
+    EXPECT_FALSE(takesScreenshot(SDLK_PRINTSCREEN));  // the desktop's own
 }
 
 TEST(WindowKeys, TypedTextBecomesCodePage437OneKeyACharacter) {
