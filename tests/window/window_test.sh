@@ -1,12 +1,13 @@
 #!/bin/bash
-# End-to-end test of the window program ($1: the lullaway binary) under its own virtual X
-# display: the window opens at 4:3 with the ball as its icon and the playfield at its scaled
-# places, typed keys reach the game, a resized window letterboxes, full screen fills the display
-# with and without a window manager, --scale and --fullscreen open as asked, and closing the
-# window, SIGTERM or SIGINT ends the program with status 0; with no display it fails plainly.
-# Needs xvfb, evilwm, xdotool, imagemagick, x11-utils and a C compiler with Xlib headers; without
-# them it is skipped (status 77), except in CI, where a missing tool is a missing install step
-# and fails the test.
+# End-to-end test of the window program ($1: the lullaway binary; $2: lullaway-replay) under its
+# own virtual X display: the command line, the window at 4:3 with the ball as its icon and the
+# playfield at its scaled places, typed keys, a resized window letterboxed, full screen filling
+# the display with and without a window manager, --scale and --fullscreen, --mute, F12's
+# screenshots against the harness's pictures of the same screen, --desktop's folders, and
+# closing the window, SIGTERM or SIGINT ending the program with status 0; with no display it
+# fails plainly. Needs xvfb, evilwm, xdotool, imagemagick, x11-utils and a C compiler with Xlib
+# headers; without them it is skipped (status 77), except in CI, where a missing tool is a
+# missing install step and fails the test.
 set -u
 
 skip() {
@@ -16,7 +17,8 @@ skip() {
 }
 
 game=$(realpath "$1")
-for tool in Xvfb evilwm xdotool import convert xwininfo xprop cc; do
+replay=$(realpath "$2")
+for tool in Xvfb evilwm xdotool import convert compare identify xwininfo xprop cc; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
@@ -89,10 +91,12 @@ export DISPLAY=":$(head -n1 "$work/display")"
 # SDL's disk driver writes what the sound device plays to a file: the file shows a device opened.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
 
+rundir="$work"  # where the game is started
+game_env=()     # more of its environment, as NAME=VALUE
 start_game() {
     # The score file goes to the current directory; keep it in the scratch directory. A job
     # started with & ignores SIGINT unless told otherwise; a player's terminal does not.
-    (cd "$work" && exec env --default-signal=INT "$game" "$@" 2>"$work/game.err") &
+    (cd "$rundir" && exec env --default-signal=INT "${game_env[@]}" "$game" "$@" 2>"$work/game.err") &
     game_pid=$!
     window=$(timeout 10 xdotool search --sync --name '^Lullaway$' | head -n1)
     [ -n "$window" ] || fail "no window titled Lullaway"
@@ -248,6 +252,83 @@ expect_full_screen "F11 under a window manager"
 expect_end "closing the window under a window manager"
 kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null
 echo "ok: --scale 1 opens 640x480; --fullscreen fills the display with or without a window manager, F11 toggles; --mute opens no sound device"
+
+# --- F12: two screenshots of the score board in one second, against the harness's pictures --------
+mkdir "$work/board" "$work/harness"
+rundir="$work/board"
+start_game
+sleep 2.5
+press Return  # the score board, which stays as it is until Esc
+sleep 1.5
+xdotool windowfocus --sync "$window"
+# Both presses early in a second, so that they fall in the same one.
+until [ "$(date +%N | cut -c1)" -lt 3 ]; do sleep 0.02; done
+xdotool key F12 key F12
+saved() { grep -c '^lullaway: screenshot saved as ' "$work/game.err"; }
+for _ in $(seq 50); do [ "$(saved)" -ge 2 ] && break; sleep 0.1; done
+[ "$(saved)" -eq 2 ] || fail "two F12 presses gave $(saved) screenshot lines"
+stamp=$(sed -n 's/^lullaway: screenshot saved as \(lullaway-[0-9]\{8\}-[0-9]\{6\}\)\.png and .*/\1/p' "$work/game.err")
+[ -n "$stamp" ] || fail "the first screenshot line does not name lullaway-YYYYMMDD-HHMMSS.png"
+grep -qx "lullaway: screenshot saved as $stamp.png and $stamp-native.png" "$work/game.err" &&
+    grep -qx "lullaway: screenshot saved as $stamp-2.png and $stamp-2-native.png" "$work/game.err" ||
+    fail "the screenshot lines are not the two of one second: $(grep screenshot "$work/game.err")"
+[ "$(cd "$rundir" && ls lullaway-*.png | tr '\n' ' ')" = "$stamp-2-native.png $stamp-2.png $stamp-native.png $stamp.png " ] ||
+    fail "the screenshot files are $(ls "$rundir")"
+dims() { identify -format '%wx%h' "$1"; }
+for n in "" "-2"; do
+    [ "$(dims "$rundir/$stamp$n.png")" = 1280x960 ] && [ "$(dims "$rundir/$stamp$n-native.png")" = 640x350 ] ||
+        fail "$stamp$n: $(dims "$rundir/$stamp$n.png") and $(dims "$rundir/$stamp$n-native.png")"
+done
+"$work/close" "$window"
+expect_end "closing the window after F12"
+
+# The harness's pictures of the same board: the page itself, and the page through the scaler.
+printf 'wait 3000\nkey enter\nwait 1500\nshot board.png\nview board-view.png\n' >"$work/harness/board.script"
+(cd "$work/harness" && "$replay" board.script >/dev/null) || fail "the harness did not make its pictures of the board"
+differing() { compare -metric AE "$1" "$2" null: 2>&1; }
+for n in "" "-2"; do
+    [ "$(differing "$rundir/$stamp$n-native.png" "$work/harness/board.png")" = 0 ] ||
+        fail "$stamp$n-native.png differs from the harness's board in $(differing "$rundir/$stamp$n-native.png" "$work/harness/board.png") pixels"
+    [ "$(differing "$rundir/$stamp$n.png" "$work/harness/board-view.png")" = 0 ] ||
+        fail "$stamp$n.png differs from the harness's scaled board in $(differing "$rundir/$stamp$n.png" "$work/harness/board-view.png") pixels"
+done
+echo "ok: F12 twice in one second saves $stamp and $stamp-2, each 1280x960 and 640x350, equal to the harness's pictures"
+
+# --- --desktop: the score file in the data folder, screenshots in the pictures folder ---------------
+home="$work/home"
+mkdir -p "$home/.config" "$work/started"
+echo 'XDG_PICTURES_DIR="$HOME/Shots"' >"$home/.config/user-dirs.dirs"
+printf 'not touched' >"$work/started/lullaway.scr"
+touch -d '2001-02-03 04:05:06' "$work/started/lullaway.scr"
+rundir="$work/started"
+game_env=(-u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_PICTURES_DIR HOME="$home")
+: >"$work/game.err"
+start_game --desktop
+sleep 2
+press F12  # the pictures folder is not there yet: the game says why and goes on
+for _ in $(seq 30); do grep -q '^lullaway: no screenshot: ' "$work/game.err" && break; sleep 0.1; done
+grep -qx "lullaway: no screenshot: cannot write $home/Shots/lullaway-[0-9-]*\.png: No such file or directory" "$work/game.err" ||
+    fail "a screenshot into a missing folder: $(cat "$work/game.err")"
+mkdir "$home/Shots"
+press F12
+for _ in $(seq 30); do [ "$(saved)" -ge 1 ] && break; sleep 0.1; done
+[ "$(ls "$home/Shots" | wc -l)" = 2 ] || fail "the pictures folder holds $(ls "$home/Shots")"
+press F10  # erase the high scores: the score file is written afresh
+sleep 0.5
+xdotool key y
+scores="$home/.local/share/lullaway/lullaway.scr"
+for _ in $(seq 30); do [ -s "$scores" ] && break; sleep 0.1; done
+[ -s "$scores" ] || fail "no score file in $home/.local/share/lullaway"
+[ "$(stat -c %a "$home/.local/share/lullaway")" = 700 ] || fail "the score folder is not private"
+[ "$(cat "$work/started/lullaway.scr")" = "not touched" ] &&
+    [ "$(stat -c %y "$work/started/lullaway.scr" | cut -c1-19)" = "2001-02-03 04:05:06" ] ||
+    fail "the score file where the game was started was touched"
+[ -z "$(ls "$work/started" | grep -v '^lullaway.scr$')" ] || fail "--desktop left files where it was started: $(ls "$work/started")"
+"$work/close" "$window"
+expect_end "closing the window after --desktop"
+game_env=()
+rundir="$work"
+echo "ok: --desktop keeps the score file in the data folder and screenshots in the pictures folder; a failed screenshot says why"
 
 # --- Further runs: SIGTERM and SIGINT ------------------------------------------------------------
 for signal in TERM INT; do
