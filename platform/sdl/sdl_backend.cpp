@@ -9,6 +9,7 @@
 #include "platform/machine.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/trace.h"
+#include "platform/sdl/x11_desktop.h"
 
 namespace platform::sdl {
 
@@ -41,11 +42,13 @@ WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
         SDL_Quit();
         throw;
     }
+    gamepads_ = std::make_unique<Gamepads>(desktopTypematic(video_->window()).value_or(DefaultTypematic));
     SDL_StartTextInput();
     trace::start();
 }
 
 WindowBackend::~WindowBackend() {
+    gamepads_.reset();
     audio_.reset();
     video_.reset();
     SDL_Quit();
@@ -112,6 +115,11 @@ void WindowBackend::pumpEvents() {
     SDL_PumpEvents();
     SDL_Event event;
     while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+    if (gamepads_) press(gamepads_->repeats(realNow()));
+}
+
+void WindowBackend::press(const std::vector<std::string>& keys) {
+    for (const std::string& key : keys) machine_->keys().press(key);
 }
 
 void WindowBackend::handle(const SDL_Event& event) {
@@ -133,6 +141,13 @@ void WindowBackend::handle(const SDL_Event& event) {
         } else if (std::string key = keyFromKeyDown(event.key.keysym.sym, event.key.keysym.mod); !key.empty()) {
             machine_->keys().press(key);
         }
+        break;
+    case SDL_CONTROLLERDEVICEADDED:
+    case SDL_CONTROLLERDEVICEREMOVED:
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP:
+    case SDL_CONTROLLERAXISMOTION:
+        if (gamepads_) press(gamepads_->handle(event, realNow()));
         break;
     case SDL_TEXTINPUT:
         for (const std::string& key : keysFromText(event.text.text)) machine_->keys().press(key);

@@ -7,10 +7,13 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/backend.h"
 #include "platform/sdl/pacer.h"
 #include "platform/sdl/sdl_audio.h"
+#include "platform/sdl/sdl_gamepad.h"
 #include "platform/sdl/sdl_screenshot.h"
 #include "platform/sdl/sdl_video.h"
 #include "platform/window.h"
@@ -37,12 +40,14 @@ private:
 
     void pumpEvents();
     void handle(const SDL_Event& event);
+    void press(const std::vector<std::string>& keys);
 
     const WindowOptions options_;
     Screenshots screenshots_{options_.screenshotDir};
     Machine* machine_ = nullptr;
     std::unique_ptr<Video> video_;
     std::unique_ptr<Audio> audio_;
+    std::unique_ptr<Gamepads> gamepads_;
     Pacer pacer_{*this};
     bool started_ = false;
     bool shownOnce_ = false;

@@ -36,6 +36,8 @@ public:
     void setFullScreen(bool on);
     void windowEvent(const SDL_WindowEvent& event);
 
+    SDL_Window* window() const { return window_; }
+
     // The display's refresh period in nanoseconds (60 Hz when the display does not say).
     std::int64_t refreshPeriod() const { return refreshPeriod_; }
 
