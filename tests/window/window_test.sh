@@ -188,6 +188,16 @@ expect_full_screen() {
         fail "$what: no black bars beside the picture"
     playfield_at 240 1440 1080 || { cp "$work/shot.png" /tmp/lullaway-window-test.png; fail "$what: no playfield in the 1440x1080 picture"; }
 }
+# Space, kept in the keyboard buffer until the title screen reads it, starts a game; then the
+# full-screen picture shows the playfield.
+start_playing() {
+    press space
+    for _ in $(seq 40); do
+        sleep 0.25
+        root_shot
+        playfield_at 240 1440 1080 && return
+    done
+}
 windowed_at=$(where_of)
 press F11
 expect_full_screen "F11 without a window manager"
@@ -213,20 +223,10 @@ echo "ok: resized to 1920x1080 it shows the playfield at 1440x1080 between black
 "$work/close" "$window"
 expect_end "closing the window"
 
-# --- Options: --scale 1, and --fullscreen with and without a window manager --------------------
-start_game --scale 1
-[ "$(size_of)" = "640x480" ] || fail "--scale 1 opened a window of $(size_of), not 640x480"
-kill -TERM "$game_pid"
-expect_end "SIGTERM after --scale 1"
-
+# --- Options: --fullscreen with and without a window manager, --mute ----------------------------
 rm -f "$work/sound.raw"
 start_game --fullscreen --mute
-for attempt in $(seq 8); do
-    sleep 1
-    root_shot
-    playfield_at 240 1440 1080 && break
-    press space
-done
+start_playing
 expect_full_screen "--fullscreen without a window manager"
 [ -e "$work/sound.raw" ] && fail "--mute opened a sound device"
 kill -TERM "$game_pid"
@@ -236,12 +236,7 @@ evilwm -fn fixed >"$work/wm.log" 2>&1 &
 wm=$!
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
 start_game --fullscreen
-for attempt in $(seq 8); do
-    sleep 1
-    root_shot
-    playfield_at 240 1440 1080 && break
-    press space
-done
+start_playing
 expect_full_screen "--fullscreen under a window manager"
 press F11
 for _ in $(seq 30); do [ "$(size_of)" = "1280x960" ] && break; sleep 0.1; done
@@ -251,16 +246,17 @@ expect_full_screen "F11 under a window manager"
 "$work/close" "$window"
 expect_end "closing the window under a window manager"
 kill "$wm" 2>/dev/null; wait "$wm" 2>/dev/null
-echo "ok: --scale 1 opens 640x480; --fullscreen fills the display with or without a window manager, F11 toggles; --mute opens no sound device"
+echo "ok: --fullscreen fills the display with or without a window manager, F11 toggles; --mute opens no sound device"
 
-# --- F12: two screenshots of the score board in one second, against the harness's pictures --------
+# --- --scale 1, and F12: two screenshots of the score board in one second against the harness's --
+# pictures; they are 1280 × 960 whatever the window's size.
 mkdir "$work/board" "$work/harness"
 rundir="$work/board"
-start_game
-sleep 2.5
-press Return  # the score board, which stays as it is until Esc
-sleep 1.5
-xdotool windowfocus --sync "$window"
+start_game --scale 1
+[ "$(size_of)" = "640x480" ] || fail "--scale 1 opened a window of $(size_of), not 640x480"
+echo "ok: --scale 1 opens the window at 640x480"
+press Return  # the score board, once the title screen reads the key; it stays until Esc
+sleep 3
 # Both presses early in a second, so that they fall in the same one.
 until [ "$(date +%N | cut -c1)" -lt 3 ]; do sleep 0.02; done
 xdotool key F12 key F12
@@ -304,7 +300,7 @@ rundir="$work/started"
 game_env=(-u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_PICTURES_DIR HOME="$home")
 : >"$work/game.err"
 start_game --desktop
-sleep 2
+sleep 0.5
 press F12  # the pictures folder is not there yet: the game says why and goes on
 for _ in $(seq 30); do grep -q '^lullaway: no screenshot: ' "$work/game.err" && break; sleep 0.1; done
 grep -qx "lullaway: no screenshot: cannot write $home/Shots/lullaway-[0-9-]*\.png: No such file or directory" "$work/game.err" ||
