@@ -235,6 +235,7 @@ expect_end "SIGTERM after --fullscreen --mute"
 evilwm -fn fixed >"$work/wm.log" 2>&1 &
 wm=$!
 for _ in $(seq 50); do xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break; sleep 0.1; done
+xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' || fail "evilwm did not start: $(cat "$work/wm.log")"
 start_game --fullscreen
 start_playing
 expect_full_screen "--fullscreen under a window manager"
