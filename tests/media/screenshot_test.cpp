@@ -6,6 +6,8 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -187,7 +189,7 @@ TEST_F(Screenshots, AFailureOnThePageTakesBackTheScaledPicture) {
         saveScreenshot(Page{}, folder, at(2024, 3, 7, 9, 5, 1));
         ADD_FAILURE() << "the page's picture was written";
     } catch (const FileError& error) {
-        EXPECT_EQ(std::string(error.what()), "cannot write " + names.native + ": File name too long");
+        EXPECT_EQ(std::string(error.what()), "cannot write " + names.native + ": " + std::strerror(ENAMETOOLONG));
     }
     EXPECT_TRUE(fs::is_empty(folder));
 }
