@@ -5,6 +5,7 @@ namespace platform {
 bool KeyBuffer::press(std::string_view key) {
     if (key.empty() || keys_.size() >= Capacity) return false;
     keys_.emplace_back(key);
+    if (observer_) observer_(key);
     return true;
 }
 

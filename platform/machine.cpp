@@ -23,7 +23,13 @@ Machine& Machine::current() {
 void Machine::spend(Nanos cost) {
     ++spends_;
     if (cost > 0) now_ += cost;
-    if (!stopping_) backend_.keepPace(*this);
+    // The backend sees each moment once: a step that takes no time brings it nothing new, and
+    // what it does at a moment (a key pressed) then has one place in the program's course,
+    // which a recording can name by the moment alone.
+    if (!stopping_ && now_ != pacedAt_) {
+        pacedAt_ = now_;
+        backend_.keepPace(*this);
+    }
 }
 
 void Machine::waitUntil(Nanos t) { spend(t - now_); }

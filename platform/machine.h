@@ -38,7 +38,8 @@ public:
     Backend& backend() { return backend_; }
     Nanos now() const { return now_; }
 
-    // Lets `cost` of modeled time pass; the backend keeps pace.
+    // Lets `cost` of modeled time pass; the backend keeps pace (once for each moment reached:
+    // not again when no time has passed since it last did).
     void spend(Nanos cost);
     // Lets modeled time pass until t (nothing when t is not later than now).
     void waitUntil(Nanos t);
@@ -57,6 +58,7 @@ private:
     RandomSequence random_;
     PcClock clock_;
     Nanos now_ = 0;
+    Nanos pacedAt_ = -1;
     std::uint64_t spends_ = 0;
     std::uint64_t spendsAtClockRead_ = 0;
     std::int64_t tickAtClockRead_ = -1;

@@ -18,7 +18,9 @@ HeadlessBackend::HeadlessBackend(const Script& script, ReplayResult& result, std
 }
 
 void HeadlessBackend::scheduleNext() {
-    nextDue_ = next_ < script_.commands.size() ? script_.commands[next_].at : script_.end;
+    // The program runs on to its first step past the script's last moment, so that a program
+    // that ends by itself at that very moment still ends by itself.
+    nextDue_ = next_ < script_.commands.size() ? script_.commands[next_].at : script_.end + 1;
 }
 
 void HeadlessBackend::carryOutDue(Machine& machine) {
@@ -28,7 +30,7 @@ void HeadlessBackend::carryOutDue(Machine& machine) {
         scheduleNext();
         carryOut(machine, command);
     }
-    if (next_ == script_.commands.size() && script_.end <= machine.now()) {
+    if (next_ == script_.commands.size() && script_.end < machine.now()) {
         keepScreen(machine);
         throw ScriptFinished{};
     }
@@ -52,6 +54,8 @@ void HeadlessBackend::carryOut(Machine& machine, const Command& command) {
             }
             break;
         }
+        case Command::Kind::Close:
+            machine.stop(0);  // as the window's close does
     }
 }
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "platform/keys.h"
+#include "platform/key_names.h"
 
 namespace platform::headless {
 
@@ -14,6 +14,9 @@ namespace {
 // A script may not reach beyond this much modeled time (over 31 years), so the cursor never
 // overflows however many waits it adds up.
 constexpr std::int64_t MaxScriptMillis = 1'000'000'000'000;
+// A wait's milliseconds may have up to six decimals: a recording states every moment to the
+// nanosecond, the resolution of modeled time.
+constexpr int MaxDecimals = 6;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -59,6 +62,26 @@ std::optional<std::int64_t> wholeNumber(std::string_view text, std::int64_t limi
     return value;
 }
 
+// Milliseconds, whole or with one to six decimals ("250", "12.5", "0.000001"), as nanoseconds;
+// at most `limitMillis`.
+std::optional<Nanos> milliseconds(std::string_view text, std::int64_t limitMillis) {
+    const std::size_t point = text.find('.');
+    const std::optional<std::int64_t> whole = wholeNumber(text.substr(0, point), limitMillis);
+    if (!whole) return std::nullopt;
+    Nanos nanos = *whole * NanosPerMilli;
+    if (point == std::string_view::npos) return nanos;
+    const std::string_view decimals = text.substr(point + 1);
+    if (decimals.empty() || decimals.size() > MaxDecimals) return std::nullopt;
+    std::int64_t unit = NanosPerMilli;
+    for (char c : decimals) {
+        if (c < '0' || c > '9') return std::nullopt;
+        unit /= 10;
+        nanos += (c - '0') * unit;
+    }
+    if (nanos > limitMillis * NanosPerMilli) return std::nullopt;
+    return nanos;
+}
+
 // "HH:MM:SS.hh", two digits each, as nanoseconds since midnight.
 std::optional<Nanos> timeOfDay(std::string_view text) {
     if (text.size() != 11 || text[2] != ':' || text[5] != ':' || text[8] != '.') return std::nullopt;
@@ -81,7 +104,7 @@ public:
             parseLine(++lineNumber, line);
             start = end + 1;
         }
-        script_.end = cursorMillis_ * NanosPerMilli;
+        script_.end = cursor_;
         return std::move(script_);
     }
 
@@ -114,8 +137,9 @@ private:
         if (word == "shot") return shot(args);
         if (word == "page") return page(args);
         if (word == "view") return view(args);
+        if (word == "close") return close(args);
         fail("unknown command \"" + std::string(word) +
-             "\" (commands: clock, wait, key, type, shot, page, view)");
+             "\" (commands: clock, wait, key, type, shot, page, view, close)");
     }
 
     void clock(const std::vector<std::string_view>& args, bool first) {
@@ -127,12 +151,22 @@ private:
     }
 
     void wait(const std::vector<std::string_view>& args) {
-        std::optional<std::int64_t> millis;
-        if (args.size() == 1) millis = wholeNumber(args[0], MaxScriptMillis);
-        if (!millis) fail("wait needs one whole number of milliseconds");
-        if (cursorMillis_ + *millis > MaxScriptMillis)
+        std::optional<Nanos> nanos;
+        if (args.size() == 1) nanos = milliseconds(args[0], MaxScriptMillis);
+        if (!nanos)
+            fail("wait needs one number of milliseconds, whole or with up to six decimals (250, 12.5, 0.000001)");
+        if (cursor_ + *nanos > MaxScriptMillis * NanosPerMilli)
             fail("the script's waits add up to more than " + std::to_string(MaxScriptMillis) + " ms");
-        cursorMillis_ += *millis;
+        cursor_ += *nanos;
+    }
+
+    void close(const std::vector<std::string_view>& args) {
+        if (!args.empty()) fail("close takes nothing after it");
+        Command command;
+        command.kind = Command::Kind::Close;
+        command.at = cursor_;
+        command.line = line_;
+        script_.commands.push_back(std::move(command));
     }
 
     void key(const std::vector<std::string_view>& args) {
@@ -170,7 +204,7 @@ private:
     void press(std::string text) {
         Command command;
         command.kind = Command::Kind::Key;
-        command.at = cursorMillis_ * NanosPerMilli;
+        command.at = cursor_;
         command.line = line_;
         command.key = std::move(text);
         script_.commands.push_back(std::move(command));
@@ -179,7 +213,7 @@ private:
     void picture(int page, std::string_view file, bool scaled = false) {
         Command command;
         command.kind = Command::Kind::Picture;
-        command.at = cursorMillis_ * NanosPerMilli;
+        command.at = cursor_;
         command.line = line_;
         command.page = page;
         command.file = std::string(file);
@@ -190,31 +224,9 @@ private:
     [[noreturn]] void fail(const std::string& message) const { throw ScriptError(line_, message); }
 
     Script script_;
-    std::int64_t cursorMillis_ = 0;
+    Nanos cursor_ = 0;
     int line_ = 0;
     bool seenCommand_ = false;
-};
-
-struct NamedKey {
-    std::string_view name;
-    std::string_view text;
-};
-
-constexpr NamedKey namedKeys[] = {
-    {"space", keys::Space},  {"enter", keys::Enter},
-    {"esc", keys::Esc},      {"backspace", keys::Backspace},
-    {"tab", keys::Tab},      {"up", keys::Up},
-    {"down", keys::Down},    {"left", keys::Left},
-    {"right", keys::Right},  {"home", keys::Home},
-    {"end", keys::End},      {"pgup", keys::PageUp},
-    {"pgdn", keys::PageDown}, {"ins", keys::Insert},
-    {"del", keys::Delete},   {"f1", keys::F1},
-    {"f2", keys::F2},        {"f3", keys::F3},
-    {"f4", keys::F4},        {"f5", keys::F5},
-    {"f6", keys::F6},        {"f7", keys::F7},
-    {"f8", keys::F8},        {"f9", keys::F9},
-    {"f10", keys::F10},      {"f11", keys::F11},
-    {"f12", keys::F12},
 };
 
 }  // namespace
@@ -223,15 +235,5 @@ ScriptError::ScriptError(int line, const std::string& message)
     : std::runtime_error(std::to_string(line) + ": " + message), line_(line), message_(message) {}
 
 Script parseScript(std::string_view text) { return Parser().parse(text); }
-
-std::optional<std::string> keyForName(std::string_view name) {
-    // A single printable character is itself, so "y" and "Y" stay two keys.
-    if (name.size() == 1 && name[0] > 32 && name[0] < 127) return std::string(name);
-    const std::string lower = lowerCase(name);
-    for (const NamedKey& key : namedKeys) {
-        if (key.name == lower) return std::string(key.text);
-    }
-    return std::nullopt;
-}
 
 }  // namespace platform::headless

@@ -1,4 +1,4 @@
-// The replay script: one command a line (clock, wait, key, type, shot, page, view), parsed whole
+// The replay script: one command a line (clock, wait, key, type, shot, page, view, close), parsed whole
 // before anything runs into commands stamped with the modeled time at which they happen.
 // Used by the headless backend, the lullaway-replay program and the tests; see docs/REPLAY.md.
 #pragma once
@@ -10,14 +10,16 @@
 #include <vector>
 
 #include "platform/backend.h"
+#include "platform/key_names.h"
 
 namespace platform::headless {
 
 inline constexpr Nanos NanosPerMilli = 1'000'000;
 
-// One thing the harness does at a modeled time: press a key, or write a page as a picture.
+// One thing the harness does at a modeled time: press a key, write a page as a picture, or
+// close the window (the program ends at once, as when a player closes it).
 struct Command {
-    enum class Kind { Key, Picture };
+    enum class Kind { Key, Picture, Close };
     static constexpr int VisiblePage = -1;
 
     Kind kind = Kind::Key;
@@ -32,7 +34,7 @@ struct Command {
 struct Script {
     Nanos startOfDay = 0;           // time of day at program start
     std::vector<Command> commands;  // in the order of the script, so in time order
-    Nanos end = 0;                  // the cursor after the last line: the program stops here
+    Nanos end = 0;                  // the cursor after the last line: the program stops just past it
 };
 
 // A malformed script line; what() is "LINE: message".
@@ -50,7 +52,7 @@ private:
 // Parses a whole script; throws ScriptError for the first malformed line.
 Script parseScript(std::string_view text);
 
-// The key text for a key name of the script ("y", "enter", "f10", ...), or nothing.
-std::optional<std::string> keyForName(std::string_view name);
+// The key text for a key name of the script ("y", "enter", "f10", "code:130", ...), or nothing.
+using platform::keyForName;
 
 }  // namespace platform::headless
