@@ -14,10 +14,12 @@ struct WindowOptions {
     int scale = 0;               // open at scale × 640 × 480 (capped by the desktop); 0: the largest that fits
     bool mute = false;           // open no sound device; the tones still pace the game
     std::string screenshotDir;   // where F12 writes its pictures; empty: the current directory
+    std::string recordTo;        // write the session here as a replay script; empty: no recording
 };
 
-// Opens the window, starts the program at the real local time of day and runs it until it ends.
-// Returns the program's exit status, or 1 when no window can be opened.
+// Opens the window, starts the program at the real local time of day (in whole hundredths, as
+// a replay script states it) and runs it until it ends. Returns the program's exit status, 1
+// when no window can be opened, or 2 when the recording cannot be started.
 int runInWindow(const std::function<void()>& program, const WindowOptions& options = {});
 
 }  // namespace platform

@@ -1,4 +1,5 @@
-// runInWindow: the window backend around the game, started at the real local time of day.
+// runInWindow: the window backend around the game, started at the real local time of day, with
+// the recorder between them when the session is recorded.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -7,6 +8,8 @@
 #include <stdexcept>
 
 #include "platform/machine.h"
+#include "platform/recording_backend.h"
+#include "platform/script_writer.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/window.h"
 
@@ -14,7 +17,8 @@ namespace platform {
 
 namespace {
 
-// Nanoseconds since the last local midnight.
+// Nanoseconds since the last local midnight, down to a whole hundredth: the PC clock shows no
+// finer part, and a recording's clock line states it exactly.
 Nanos localTimeOfDay() {
     using namespace std::chrono;
     const system_clock::time_point now = system_clock::now();
@@ -24,12 +28,22 @@ Nanos localTimeOfDay() {
     Nanos fraction = duration_cast<nanoseconds>(now - system_clock::from_time_t(seconds)).count();
     if (fraction < 0 || fraction >= 1'000'000'000) fraction = 0;
     const Nanos whole = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
-    return whole * 1'000'000'000 + fraction;
+    constexpr Nanos Hundredth = 10'000'000;
+    return whole * 1'000'000'000 + fraction / Hundredth * Hundredth;
 }
 
 }  // namespace
 
 int runInWindow(const std::function<void()>& program, const WindowOptions& options) {
+    std::unique_ptr<ScriptWriter> recording;
+    if (!options.recordTo.empty()) {
+        try {
+            recording = std::make_unique<ScriptWriter>(options.recordTo);
+        } catch (const std::runtime_error& error) {
+            std::fprintf(stderr, "lullaway: %s\n", error.what());
+            return 2;
+        }
+    }
     std::unique_ptr<sdl::WindowBackend> backend;
     try {
         backend = std::make_unique<sdl::WindowBackend>(options);
@@ -37,7 +51,11 @@ int runInWindow(const std::function<void()>& program, const WindowOptions& optio
         std::fprintf(stderr, "lullaway: %s\n", error.what());
         return 1;
     }
-    return runProgram(*backend, localTimeOfDay(), program);
+    const Nanos start = localTimeOfDay();
+    if (!recording) return runProgram(*backend, start, program);
+    recording->start(start);
+    RecordingBackend recorder(*backend, *recording);
+    return runProgram(recorder, start, program);
 }
 
 }  // namespace platform
