@@ -1,6 +1,6 @@
 // Recording: a session run by a stand-in for the window, whose keys arrive at moments of their
 // own, is written down as a script; replayed, the script gives the same keys at the same steps,
-// the same tones, pictures, end and score file. Also the script writer's text and its failures.
+// the same tones and the same end. Also the script writer's text and its failures.
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
@@ -12,73 +12,23 @@
 #include <string>
 #include <vector>
 
-#include "app/program.h"
 #include "platform/headless/replay.h"
 #include "platform/keys.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
-#include "platform/recording_backend.h"
 #include "platform/script_writer.h"
 #include "support/test_support.h"
+#include "support/typist.h"
 
 namespace {
 
 using platform::Nanos;
+using testsupport::recordSession;
 using testsupport::ScopedWorkDir;
+using testsupport::Typist;
 
 constexpr Nanos Ms = 1'000'000;
 constexpr Nanos Second = 1'000 * Ms;
-
-std::string whole(Nanos t) { return std::to_string(t / Ms); }
-
-// Stands in for the window: it fetches its events on every third call only, as the window does
-// now and then, and each key then reaches the machine once its moment has come; it may close
-// the window at a moment. It notes the tones and the end as the harness prints them.
-class Typist : public platform::Backend {
-public:
-    struct Press {
-        Nanos at;
-        std::string key;
-    };
-
-    Typist(std::vector<Press> presses, std::optional<Nanos> closeAt = std::nullopt)
-        : presses_(std::move(presses)), closeAt_(closeAt) {}
-
-    void keepPace(platform::Machine& machine) override {
-        if (++calls_ % 3 != 0) return;
-        while (next_ < presses_.size() && presses_[next_].at <= machine.now()) machine.keys().press(presses_[next_++].key);
-        if (closeAt_ && *closeAt_ <= machine.now()) machine.stop(0);
-    }
-    void toneQueued(const platform::QueuedTone& tone) override {
-        events += "tone " + whole(tone.queuedAt) + " " + std::to_string(tone.frequency) + " " + std::to_string(tone.steps) + "\n";
-    }
-    void fatalShown(platform::Machine& machine, std::string_view message) override {
-        events += "fatal " + whole(machine.now()) + " " + std::string(message) + "\n";
-    }
-    void programEnded(platform::Machine& machine, int status) override {
-        events += "end " + whole(machine.now()) + " " + std::to_string(status) + "\n";
-        endedAt = machine.now();
-        visible = machine.screen().page(machine.screen().visiblePage());
-    }
-
-    std::string events;
-    Nanos endedAt = -1;
-    platform::Page visible{};
-
-private:
-    std::vector<Press> presses_;
-    std::size_t next_ = 0;
-    std::optional<Nanos> closeAt_;
-    int calls_ = 0;
-};
-
-// Runs `program` under the typist from `startOfDay`, recording to rec.script.
-int recordSession(Typist& typist, Nanos startOfDay, const std::function<void()>& program) {
-    platform::ScriptWriter writer("rec.script");
-    writer.start(startOfDay);
-    platform::RecordingBackend recorder(typist, writer);
-    return platform::runProgram(recorder, startOfDay, program);
-}
 
 // Reads keys at an uneven pace and notes each one with the moment it was read. Between polls it
 // queues tones, whose waits end at odd nanoseconds, reads the clock, and waits for no time at
@@ -140,33 +90,6 @@ TEST(Recording, AClosedWindowIsAClose) {
     EXPECT_EQ(result.events, typist.events);
     EXPECT_EQ(result.programStatus, 0);
     EXPECT_EQ(result.endedAt, typist.endedAt);
-}
-
-TEST(Recording, AGameWithANameEntryReplaysToTheSameScoreFileAndPicture) {
-    ScopedWorkDir dir;
-    // The last place holds -1, so a game that scores nothing still earns a name.
-    const std::string table = "\"a\",5,\"b\",4,\"c\",3,\"d\",2,\"e\",1,\"f\",1,\"g\",1,\"h\",1,\"i\",1,\"j\",-1\r\n";
-    testsupport::writeFile("lullaway.scr", table);
-    // Start a game and its first level, push the ball about, let the time run out, give a name,
-    // then leave from the title screen: the program ends by itself.
-    std::vector<Typist::Press> presses = {{3 * Second + 123'457, " "}, {5 * Second + 7, " "}};
-    for (int i = 0; i < 6; ++i) presses.push_back({6 * Second + i * 333'333'333, std::string(i % 2 ? platform::keys::Left : platform::keys::Up)});
-    for (const char* key : {"A", "n", "n"}) presses.push_back({17 * Second + 1, key});
-    presses.push_back({17'500'000'003, std::string(platform::keys::Enter)});
-    presses.push_back({21 * Second + 250'000'001, std::string(platform::keys::Esc)});
-    Typist typist(presses);
-    EXPECT_EQ(recordSession(typist, (21 * 3600 + 30 * 60) * Second + 70 * Ms, app::runLullaway), 0);
-    const std::string scoresAfter = testsupport::readFile("lullaway.scr");
-    ASSERT_NE(scoresAfter.find("\"Ann\""), std::string::npos) << scoresAfter;
-    ASSERT_NE(typist.events.find("end "), std::string::npos);
-
-    testsupport::writeFile("lullaway.scr", table);
-    const platform::headless::ReplayResult result =
-        platform::headless::replay(testsupport::readFile("rec.script"), app::runLullaway);
-    EXPECT_EQ(testsupport::readFile("lullaway.scr"), scoresAfter);
-    EXPECT_EQ(result.events, typist.events);
-    EXPECT_EQ(result.endedAt, typist.endedAt);
-    EXPECT_TRUE(result.visible() == typist.visible);
 }
 
 TEST(ScriptWriter, WritesTheClockKeysAndWaitsInTheScriptsOwnTerms) {

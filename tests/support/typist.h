@@ -1,0 +1,70 @@
+// A stand-in for the window that records its session: keys reach the machine when it fetches
+// them, now and then, and the session is written down by the real recorder. Used by the
+// recording tests of the platform and of the whole game.
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/backend.h"
+#include "platform/machine.h"
+#include "platform/recording_backend.h"
+#include "platform/script_writer.h"
+
+namespace testsupport {
+
+inline std::string wholeMillis(platform::Nanos t) { return std::to_string(t / 1'000'000); }
+
+// Stands in for the window: it fetches its events on every third call only, as the window does
+// now and then, and each key then reaches the machine once its moment has come; it may close
+// the window at a moment. It notes the tones and the end as the harness prints them.
+class Typist : public platform::Backend {
+public:
+    struct Press {
+        platform::Nanos at;
+        std::string key;
+    };
+
+    Typist(std::vector<Press> presses, std::optional<platform::Nanos> closeAt = std::nullopt)
+        : presses_(std::move(presses)), closeAt_(closeAt) {}
+
+    void keepPace(platform::Machine& machine) override {
+        if (++calls_ % 3 != 0) return;
+        while (next_ < presses_.size() && presses_[next_].at <= machine.now()) machine.keys().press(presses_[next_++].key);
+        if (closeAt_ && *closeAt_ <= machine.now()) machine.stop(0);
+    }
+    void toneQueued(const platform::QueuedTone& tone) override {
+        events += "tone " + wholeMillis(tone.queuedAt) + " " + std::to_string(tone.frequency) + " " + std::to_string(tone.steps) + "\n";
+    }
+    void fatalShown(platform::Machine& machine, std::string_view message) override {
+        events += "fatal " + wholeMillis(machine.now()) + " " + std::string(message) + "\n";
+    }
+    void programEnded(platform::Machine& machine, int status) override {
+        events += "end " + wholeMillis(machine.now()) + " " + std::to_string(status) + "\n";
+        endedAt = machine.now();
+        visible = machine.screen().page(machine.screen().visiblePage());
+    }
+
+    std::string events;
+    platform::Nanos endedAt = -1;
+    platform::Page visible{};
+
+private:
+    std::vector<Press> presses_;
+    std::size_t next_ = 0;
+    std::optional<platform::Nanos> closeAt_;
+    int calls_ = 0;
+};
+
+// Runs `program` under the typist from `startOfDay`, recording to rec.script.
+inline int recordSession(Typist& typist, platform::Nanos startOfDay, const std::function<void()>& program) {
+    platform::ScriptWriter writer("rec.script");
+    writer.start(startOfDay);
+    platform::RecordingBackend recorder(typist, writer);
+    return platform::runProgram(recorder, startOfDay, program);
+}
+
+}  // namespace testsupport
