@@ -30,6 +30,14 @@ std::vector<Option> lullawayOptions(LullawayCommand& command) {
          }},
         {"mute", "", "play without sound (the game keeps the same timing)",
          [&window](std::string_view) { window.mute = true; return std::string(); }},
+        {"record", "FILE",
+         "write the session to FILE as a script that lullaway-replay plays again exactly, and\n"
+         "the score file it starts from to FILE.scr (docs/REPLAY.md)",
+         [&window](std::string_view value) {
+             if (value.empty()) return std::string("FILE must not be empty");
+             window.recordTo = std::string(value);
+             return std::string();
+         }},
         {"desktop", "",
          "as the desktop menu starts it: the score file in $XDG_DATA_HOME/lullaway/\n"
          "(~/.local/share/lullaway/), F12's screenshots in the pictures folder",

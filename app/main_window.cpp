@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 #include "app/desktop_places.h"
 #include "app/lullaway_options.h"
 #include "app/program.h"
+#include "app/recording_start.h"
 #include "platform/window.h"
 
 int main(int argc, char** argv) {
@@ -19,6 +21,15 @@ int main(int argc, char** argv) {
     app::LullawayCommand command = app::readLullawayCommand(args);
     if (auto status = app::answerWithoutRunning("lullaway", command.ask, command.error, app::lullawayUsage()))
         return *status;
+
+    // A recording named from where the program was started stays there when it moves to the
+    // score folder.
+    std::string& recording = command.window.recordTo;
+    if (!recording.empty()) {
+        std::error_code error;
+        const std::filesystem::path absolute = std::filesystem::absolute(recording, error);
+        if (!error) recording = absolute.string();
+    }
 
     if (command.desktop) {
         // The game keeps its score file in the current folder, so it works in the score folder;
@@ -34,6 +45,12 @@ int main(int argc, char** argv) {
             return 1;
         }
         command.window.screenshotDir = places->picturesFolder;
+    }
+    if (!recording.empty()) {
+        if (const std::string error = app::prepareRecording(recording); !error.empty()) {
+            std::cerr << "lullaway: " << error << "\n";
+            return 2;
+        }
     }
     return platform::runInWindow(app::runLullaway, command.window);
 }
