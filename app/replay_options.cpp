@@ -1,5 +1,6 @@
 #include "app/replay_options.h"
 
+#include <charconv>
 #include <vector>
 
 namespace app {
@@ -8,9 +9,30 @@ namespace {
 
 constexpr std::string_view Summary =
     "Runs the game headless under SCRIPT in modeled time and prints its events on standard output;\n"
-    "docs/REPLAY.md describes the script.";
+    "docs/REPLAY.md describes the script. The score file lullaway.scr of the current folder is read\n"
+    "and written, as the game does.";
 
-std::vector<Option> replayOptions(ReplayCommand&) { return {}; }
+std::vector<Option> replayOptions(ReplayCommand& command) {
+    return {
+        {"video", "OUT",
+         "film the run into OUT as the window shows it, with its sound: .mp4 (H.264, AAC),\n"
+         ".webm (lossless VP9, Opus) or .gif (silent)",
+         [&command](std::string_view value) {
+             if (value.empty()) return std::string("OUT must not be empty");
+             command.video = std::string(value);
+             return std::string();
+         }},
+        {"height", "N", "the video's height in lines, a multiple of 6 (960 unless given; 4:3 wide)",
+         [&command](std::string_view value) {
+             int height = 0;
+             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), height);
+             if (value.empty() || error != std::errc() || end != value.data() + value.size() || height <= 0)
+                 return "N must be a whole number of lines, not \"" + std::string(value) + "\"";
+             command.height = height;
+             return std::string();
+         }},
+    };
+}
 
 }  // namespace
 
@@ -26,6 +48,10 @@ ReplayCommand readReplayCommand(std::span<const std::string> args) {
         } else {
             command.ask = CommandLine::Ask::Wrong;
             command.error = line.operands.empty() ? "no SCRIPT given" : "one SCRIPT only";
+        }
+        if (command.ask == CommandLine::Ask::Run && command.height != 0 && command.video.empty()) {
+            command.ask = CommandLine::Ask::Wrong;
+            command.error = "--height goes with --video";
         }
     }
     return command;

@@ -31,6 +31,7 @@ public:
     static Machine& current();
 
     Screen& screen() { return screen_; }
+    const Screen& screen() const { return screen_; }
     KeyBuffer& keys() { return keys_; }
     ToneQueue& tones() { return tones_; }
     RandomSequence& random() { return random_; }

@@ -1,0 +1,97 @@
+#include "platform/video/video_export.h"
+
+#include <cctype>
+
+#include "platform/video/av_encoder.h"
+#include "platform/video/gif_encoder.h"
+
+namespace platform::video {
+
+namespace {
+
+std::string lowerExtension(const std::string& path) {
+    const std::size_t dot = path.rfind('.');
+    const std::size_t slash = path.rfind('/');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return {};
+    std::string extension = path.substr(dot + 1);
+    for (char& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return extension;
+}
+
+VideoFormat checkedFormat(const std::string& path) {
+    const std::optional<VideoFormat> format = formatOf(path);
+    if (!format) throw VideoError("cannot tell the kind of video from the name " + path + ": end it in .mp4, .webm or .gif");
+    return *format;
+}
+
+std::unique_ptr<Encoder> openEncoder(VideoFormat format, const std::string& path, int height) {
+    const int width = widthFor(height);
+    switch (format) {
+    case VideoFormat::Mp4: return openAvEncoder(AvContainer::Mp4, path, width, height);
+    case VideoFormat::WebM: return openAvEncoder(AvContainer::WebM, path, width, height);
+    case VideoFormat::Gif: return openGifEncoder(path, width, height);
+    }
+    throw VideoError("no such video format");
+}
+
+int checkedHeight(int height) {
+    if (std::string problem = heightProblem(height); !problem.empty()) throw VideoError(problem);
+    return height;
+}
+
+}  // namespace
+
+std::optional<VideoFormat> formatOf(const std::string& path) {
+    const std::string extension = lowerExtension(path);
+    if (extension == "mp4") return VideoFormat::Mp4;
+    if (extension == "webm") return VideoFormat::WebM;
+    if (extension == "gif") return VideoFormat::Gif;
+    return std::nullopt;
+}
+
+std::string heightProblem(int height) {
+    if (height < MinHeight || height > MaxHeight || height % 6 != 0)
+        return "the height must be a multiple of 6 from " + std::to_string(MinHeight) + " to " +
+               std::to_string(MaxHeight) + ", so that the picture is exactly 4:3 with even sides";
+    return {};
+}
+
+VideoExport::VideoExport(const std::string& path, int height, Nanos length)
+    : file_((checkedFormat(path), checkedHeight(height), path)),
+      encoder_(openEncoder(checkedFormat(path), file_.temporary(), height)),
+      progress_(length),
+      film_(*encoder_, widthFor(height), height, length, [this](Nanos done) { progress_.update(done); }) {}
+
+void VideoExport::Watcher::reached(const Machine& machine) {
+    try {
+        film_.reached(machine);
+    } catch (const VideoError& error) {
+        throw headless::WatcherFailed{error.what()};
+    }
+}
+
+void VideoExport::Watcher::toneQueued(const QueuedTone& tone) {
+    try {
+        film_.toneQueued(tone);
+    } catch (const VideoError& error) {
+        throw headless::WatcherFailed{error.what()};
+    }
+}
+
+void VideoExport::Watcher::ended(const Machine& machine, Nanos at) {
+    endedAt = at;
+    try {
+        film_.ended(machine, at);
+    } catch (const VideoError& error) {
+        throw headless::WatcherFailed{error.what()};
+    }
+}
+
+void VideoExport::finish() {
+    if (watcher_.endedAt < 0) throw VideoError("the run did not end, so the video is not complete");
+    encoder_->finish();
+    file_.keep();
+    progress_.finish(watcher_.endedAt);
+}
+
+}  // namespace platform::video
