@@ -9,6 +9,7 @@ repo="$(cd "$(dirname "$0")/.." && pwd)"
 packages=(
   cmake g++ make ninja-build pkg-config
   libsdl2-dev libpng-dev
+  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libgif-dev   # the harness's video export
   libgtest-dev googletest
   libx11-dev                                       # the window asks X what SDL does not say
   xvfb evilwm xdotool imagemagick x11-utils        # the window's end-to-end test

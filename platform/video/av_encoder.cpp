@@ -51,7 +51,7 @@ Settings settingsFor(AvContainer container) {
 
 class AvEncoder final : public Encoder {
 public:
-    AvEncoder(AvContainer container, const std::string& path, int width, int height);
+    AvEncoder(AvContainer container, const std::string& path, const std::string& name, int width, int height);
     ~AvEncoder() override;
 
     void picture(const std::uint32_t* view, const media::Area& changed) override;
@@ -68,7 +68,7 @@ private:
     void encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, const std::string& name);
 
     const Settings settings_;
-    const std::string path_;
+    const std::string name_;  // the file as the messages name it
     const int width_;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* video_ = nullptr;
@@ -88,8 +88,8 @@ private:
     bool finished_ = false;
 };
 
-AvEncoder::AvEncoder(AvContainer container, const std::string& path, int width, int height)
-    : settings_(settingsFor(container)), path_(path), width_(width), height_(height) {
+AvEncoder::AvEncoder(AvContainer container, const std::string& path, const std::string& name, int width, int height)
+    : settings_(settingsFor(container)), name_(name), width_(width), height_(height) {
     // FFmpeg's own chatter stays out of the harness's messages; its errors still show.
     av_log_set_level(AV_LOG_ERROR);
     try {
@@ -98,13 +98,13 @@ AvEncoder::AvEncoder(AvContainer container, const std::string& path, int width, 
         openAudio();
         packet_ = av_packet_alloc();
         if (packet_ == nullptr) throw VideoError("out of memory");
-        check(avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE), "cannot write " + path);
+        check(avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE), "cannot write " + name);
         AVDictionary* options = nullptr;
         // The index goes to the front, so that the video plays while it downloads.
         if (container == AvContainer::Mp4) av_dict_set(&options, "movflags", "+faststart", 0);
         const int written = avformat_write_header(format_, &options);
         av_dict_free(&options);
-        check(written, "cannot write " + path);
+        check(written, "cannot write " + name);
         headerWritten_ = true;
     } catch (...) {
         release();  // a constructor that throws has no destructor run
@@ -188,6 +188,10 @@ void AvEncoder::openAudio() {
     if (format_->oformat->flags & AVFMT_GLOBALHEADER) audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
     check(avcodec_open2(audio_, codec, nullptr), std::string("the ") + settings_.audioName + " encoder refused mono at 48 kHz");
     check(avcodec_parameters_from_context(audioStream_->codecpar, audio_), "cannot describe the sound");
+    // Readers of WebM take the codec delay off every Opus block's time, but this FFmpeg's WebM
+    // writer does not add it: the sound is given that much later, so that it plays in step
+    // with the pictures and no time before 0 makes the writer move every stream.
+    if (std::string(settings_.muxer) == "webm") soundPts_ = audio_->initial_padding;
     audioStream_->time_base = audio_->time_base;
 }
 
@@ -258,7 +262,7 @@ void AvEncoder::encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, 
         check(received, "the " + name + " encoder failed");
         av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
         packet_->stream_index = stream->index;
-        check(av_interleaved_write_frame(format_, packet_), "cannot write " + path_);
+        check(av_interleaved_write_frame(format_, packet_), "cannot write " + name_);
     }
 }
 
@@ -278,14 +282,15 @@ void AvEncoder::finish() {
     if (coded_ < pictures_ - 1) code(pictures_ - 1);
     encode(video_, videoStream_, nullptr, settings_.videoName);
     encode(audio_, audioStream_, nullptr, settings_.audioName);
-    check(av_write_trailer(format_), "cannot finish " + path_);
-    check(avio_closep(&format_->pb), "cannot write " + path_);
+    check(av_write_trailer(format_), "cannot write " + name_);
+    check(avio_closep(&format_->pb), "cannot write " + name_);
 }
 
 }  // namespace
 
-std::unique_ptr<Encoder> openAvEncoder(AvContainer container, const std::string& path, int width, int height) {
-    return std::make_unique<AvEncoder>(container, path, width, height);
+std::unique_ptr<Encoder> openAvEncoder(AvContainer container, const std::string& path, const std::string& name, int width,
+                                       int height) {
+    return std::make_unique<AvEncoder>(container, path, name, width, height);
 }
 
 }  // namespace platform::video

@@ -11,8 +11,10 @@ namespace platform::video {
 
 enum class AvContainer { Mp4, WebM };
 
-// Opens an encoder writing `path` (which it creates) in `container` at width × height;
-// throws VideoError when FFmpeg lacks an encoder or refuses the settings or the file.
-std::unique_ptr<Encoder> openAvEncoder(AvContainer container, const std::string& path, int width, int height);
+// Opens an encoder writing `path` (which it creates) in `container` at width × height, naming
+// the file `name` in its messages; throws VideoError when FFmpeg lacks an encoder or refuses
+// the settings or the file.
+std::unique_ptr<Encoder> openAvEncoder(AvContainer container, const std::string& path, const std::string& name, int width,
+                                       int height);
 
 }  // namespace platform::video

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <optional>
 #include <unordered_map>
@@ -41,7 +42,7 @@ struct Frame {
 
 class GifEncoder final : public Encoder {
 public:
-    GifEncoder(const std::string& path, int width, int height);
+    GifEncoder(const std::string& path, const std::string& name, int width, int height);
     ~GifEncoder() override;
 
     void picture(const std::uint32_t* view, const media::Area& changed) override;
@@ -54,7 +55,7 @@ private:
     void writeImage(const Frame& frame, int delay);
     [[noreturn]] void fail(int error) const;
 
-    const std::string path_;
+    const std::string name_;  // the file as the messages name it
     const int width_, height_;
     GifFileType* gif_ = nullptr;
     std::vector<std::uint32_t> canvas_;   // what a player shows after the frames written so far
@@ -85,8 +86,8 @@ void unite(media::Area& into, const media::Area& more) {
     into = {x1, y1, x2 - x1, y2 - y1};
 }
 
-GifEncoder::GifEncoder(const std::string& path, int width, int height)
-    : path_(path), width_(width), height_(height), canvas_(static_cast<std::size_t>(width) * height, NoColour) {
+GifEncoder::GifEncoder(const std::string& path, const std::string& name, int width, int height)
+    : name_(name), width_(width), height_(height), canvas_(static_cast<std::size_t>(width) * height, NoColour) {
     for (int i = 0; i < 16; ++i) egaIndex_[egaPalette[i] & 0xFFFFFF] = i;
     int error = 0;
     gif_ = EGifOpenFileName(path.c_str(), false, &error);
@@ -115,8 +116,11 @@ GifEncoder::~GifEncoder() {
 }
 
 void GifEncoder::fail(int error) const {
+    // A failed write is the system's to explain (a full disk, a file too large).
+    if ((error == E_GIF_ERR_WRITE_FAILED || error == E_GIF_ERR_CLOSE_FAILED) && errno != 0)
+        throw VideoError("cannot write " + name_ + ": " + std::strerror(errno));
     const char* reason = GifErrorString(error);
-    throw VideoError("cannot write " + path_ + ": " + (reason != nullptr ? reason : "GIF error"));
+    throw VideoError("cannot write " + name_ + ": " + (reason != nullptr ? reason : "GIF error"));
 }
 
 void GifEncoder::picture(const std::uint32_t* view, const media::Area& changed) {
@@ -269,8 +273,8 @@ void GifEncoder::finish() {
 
 }  // namespace
 
-std::unique_ptr<Encoder> openGifEncoder(const std::string& path, int width, int height) {
-    return std::make_unique<GifEncoder>(path, width, height);
+std::unique_ptr<Encoder> openGifEncoder(const std::string& path, const std::string& name, int width, int height) {
+    return std::make_unique<GifEncoder>(path, name, width, height);
 }
 
 }  // namespace platform::video

@@ -14,8 +14,9 @@ namespace platform::video {
 
 inline constexpr int GifFrameRate = 50;
 
-// Opens an encoder writing `path` (which it creates) at width × height; throws VideoError.
-std::unique_ptr<Encoder> openGifEncoder(const std::string& path, int width, int height);
+// Opens an encoder writing `path` (which it creates) at width × height, naming the file `name`
+// in its messages; throws VideoError.
+std::unique_ptr<Encoder> openGifEncoder(const std::string& path, const std::string& name, int width, int height);
 
 // The display refresh (of 60 a second) that GIF frame j shows: the last one at or before j / 50 s.
 std::int64_t refreshForGifFrame(std::int64_t j);

@@ -24,12 +24,12 @@ VideoFormat checkedFormat(const std::string& path) {
     return *format;
 }
 
-std::unique_ptr<Encoder> openEncoder(VideoFormat format, const std::string& path, int height) {
+std::unique_ptr<Encoder> openEncoder(VideoFormat format, const std::string& path, const std::string& name, int height) {
     const int width = widthFor(height);
     switch (format) {
-    case VideoFormat::Mp4: return openAvEncoder(AvContainer::Mp4, path, width, height);
-    case VideoFormat::WebM: return openAvEncoder(AvContainer::WebM, path, width, height);
-    case VideoFormat::Gif: return openGifEncoder(path, width, height);
+    case VideoFormat::Mp4: return openAvEncoder(AvContainer::Mp4, path, name, width, height);
+    case VideoFormat::WebM: return openAvEncoder(AvContainer::WebM, path, name, width, height);
+    case VideoFormat::Gif: return openGifEncoder(path, name, width, height);
     }
     throw VideoError("no such video format");
 }
@@ -58,7 +58,7 @@ std::string heightProblem(int height) {
 
 VideoExport::VideoExport(const std::string& path, int height, Nanos length)
     : file_((checkedFormat(path), checkedHeight(height), path)),
-      encoder_(openEncoder(checkedFormat(path), file_.temporary(), height)),
+      encoder_(openEncoder(checkedFormat(path), file_.temporary(), path, height)),
       progress_(length),
       film_(*encoder_, widthFor(height), height, length, [this](Nanos done) { progress_.update(done); }) {}
 
