@@ -94,8 +94,11 @@ TEST(LullawayCommandLine, UsageNamesEveryOptionOnceWithItsValue) {
         EXPECT_NE(at, std::string::npos) << option;
         EXPECT_EQ(usage.find(option, at + 1), std::string::npos) << option;
     }
-    // A help text of two lines goes on in the help column.
-    EXPECT_NE(usage.find("$XDG_DATA_HOME/lullaway/\n                (~/.local/share/lullaway/)"), std::string::npos)
+    // A help text of two lines goes on in the help column, wherever the longest option puts it.
+    const std::size_t line = usage.find("\n  --fullscreen ");
+    const std::size_t column = usage.find("start in full screen", line) - line - 1;
+    EXPECT_NE(usage.find("$XDG_DATA_HOME/lullaway/\n" + std::string(column, ' ') + "(~/.local/share/lullaway/)"),
+              std::string::npos)
         << usage;
     EXPECT_EQ(usage.back(), '\n');
 }
