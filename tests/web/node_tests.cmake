@@ -13,7 +13,9 @@ set(LULLAWAY_NODE_EXCLUDED
   TwoGames.*
   ScoreFileLeftovers.*
   PngWriter.AFailedWriteIsReportedAndLeavesNoPartFile
-  ScoreFile.FailuresStopWithTheirMessageAndAddressAndLeaveTheOldFileWhole)
+  ScoreFile.FailuresStopWithTheirMessageAndAddressAndLeaveTheOldFileWhole
+  ScriptWriter.AFileThatCannotBeWrittenIsReportedAndTheSessionGoesOn
+  RecordingStart.WhatCannotBeWrittenIsRefusedAndAnUnreadableScoreFileOnlyWarned)
 list(JOIN LULLAWAY_NODE_EXCLUDED ":" excluded)
 
 function(lullaway_node_tests target)
