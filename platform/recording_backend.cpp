@@ -38,6 +38,16 @@ void RecordingBackend::fatalShown(Machine& machine, std::string_view message) {
     inner_.fatalShown(machine, message);
 }
 
+void RecordingBackend::lineEditing(Machine& machine, bool editing) {
+    Inside inside(insideBackend_);
+    inner_.lineEditing(machine, editing);
+}
+
+int RecordingBackend::filesChanged(Machine& machine) {
+    Inside inside(insideBackend_);
+    return inner_.filesChanged(machine);
+}
+
 void RecordingBackend::programEnded(Machine& machine, int status) {
     if (insideBackend_) writer_.closed(machine.now());
     else writer_.ended(machine.now());

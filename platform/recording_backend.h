@@ -17,6 +17,8 @@ public:
     void toneQueued(const QueuedTone& tone) override { inner_.toneQueued(tone); }
     void fatalShown(Machine& machine, std::string_view message) override;
     void programEnded(Machine& machine, int status) override;
+    void lineEditing(Machine& machine, bool editing) override;
+    int filesChanged(Machine& machine) override;
 
 private:
     void watchKeys(Machine& machine);

@@ -33,6 +33,8 @@ public:
         harness_.programEnded(machine, status);
         watcher_.ended(machine, machine.now());
     }
+    void lineEditing(Machine& machine, bool editing) override { harness_.lineEditing(machine, editing); }
+    int filesChanged(Machine& machine) override { return harness_.filesChanged(machine); }
 
 private:
     HeadlessBackend& harness_;

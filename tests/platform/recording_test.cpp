@@ -92,6 +92,23 @@ TEST(Recording, AClosedWindowIsAClose) {
     EXPECT_EQ(result.endedAt, typist.endedAt);
 }
 
+TEST(Recording, TheWindowIsToldOfALineBeingTypedAndOfFilesToKeep) {
+    ScopedWorkDir dir;
+    Typist typist({{10 * Ms, "O"}, {11 * Ms, "k"}, {12 * Ms, std::string(platform::keys::Enter)}});
+    std::string line;
+    int kept = -1;
+    EXPECT_EQ(recordSession(typist, 0, [&] {
+                  platform::setScreenPages(0, 0);
+                  line = platform::readLine("Name");
+                  kept = platform::persistFiles();
+              }),
+              0);
+    EXPECT_EQ(line, "Ok");
+    EXPECT_EQ(typist.editingChanges, (std::vector<bool>{true, false}));
+    EXPECT_EQ(typist.filesKept, 1);
+    EXPECT_EQ(kept, 0);
+}
+
 TEST(ScriptWriter, WritesTheClockKeysAndWaitsInTheScriptsOwnTerms) {
     ScopedWorkDir dir;
     {

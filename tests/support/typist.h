@@ -42,6 +42,11 @@ public:
     void fatalShown(platform::Machine& machine, std::string_view message) override {
         events += "fatal " + wholeMillis(machine.now()) + " " + std::string(message) + "\n";
     }
+    void lineEditing(platform::Machine&, bool editing) override { editingChanges.push_back(editing); }
+    int filesChanged(platform::Machine&) override {
+        ++filesKept;
+        return 0;
+    }
     void programEnded(platform::Machine& machine, int status) override {
         events += "end " + wholeMillis(machine.now()) + " " + std::to_string(status) + "\n";
         endedAt = machine.now();
@@ -49,6 +54,8 @@ public:
     }
 
     std::string events;
+    std::vector<bool> editingChanges;  // what lineEditing was told, in order
+    int filesKept = 0;                 // how often filesChanged was called
     platform::Nanos endedAt = -1;
     platform::Page visible{};
 
