@@ -94,9 +94,9 @@ mkdir "$work/play" "$work/replay"
 # The last place holds -1, so the level's 0 points still earn a place and a name.
 printf '"Bo",30,"Cy",20,"Di",10,"Ed",9,"Fay",8,"Gus",7,"Hal",6,"Ivy",5,"Jo",4,"Kim",-1\r\n' > "$work/play/lullaway.scr"
 start_recording "$work/game.rec"
-sleep 2.5
+sleep 1
 press space                 # start a game from the title screen
-sleep 1.5
+sleep 1
 press space                 # start the first level
 sleep 0.5
 press Up Left Left          # push the ball about
@@ -105,9 +105,9 @@ waited 30 time_out_shown || fail "the level did not run out of time"
 press A n n Return
 waited 30 grep -q '"Ann"' "$work/play/lullaway.scr" || fail "the name was not stored: $(cat "$work/play/lullaway.scr")"
 echo "ok: the level ran out of time and the name was stored"
-sleep 2.5                   # back on the title screen
+sleep 2                     # back on the title screen
 press Return                # the score board
-sleep 2
+sleep 1.5
 shot "$work/window.png"
 press F12                   # the window's screenshots: the page itself, and as the window shows it
 for _ in $(seq 30); do grep -q '^lullaway: screenshot saved as ' "$work/game.err" && break; sleep 0.1; done
@@ -156,9 +156,9 @@ echo "ok: the replay's last page and picture are the window's, pixel for pixel"
 # --- A recording killed mid-game ----------------------------------------------------------------
 rm -f "$work/play/lullaway.scr"
 start_recording "$work/killed.rec"
-sleep 2.5
+sleep 1
 press space
-sleep 1.5
+sleep 1
 press space
 sleep 0.5
 press Down Right
