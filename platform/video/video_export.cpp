@@ -34,9 +34,12 @@ std::unique_ptr<Encoder> openEncoder(VideoFormat format, const std::string& path
     throw VideoError("no such video format");
 }
 
-int checkedHeight(int height) {
+// The path, once its extension and the height have been found usable (VideoError otherwise):
+// nothing is made for a video that could not be.
+const std::string& checked(const std::string& path, int height) {
+    checkedFormat(path);
     if (std::string problem = heightProblem(height); !problem.empty()) throw VideoError(problem);
-    return height;
+    return path;
 }
 
 }  // namespace
@@ -57,7 +60,7 @@ std::string heightProblem(int height) {
 }
 
 VideoExport::VideoExport(const std::string& path, int height, Nanos length)
-    : file_((checkedFormat(path), checkedHeight(height), path)),
+    : file_(checked(path, height)),
       encoder_(openEncoder(checkedFormat(path), file_.temporary(), path, height)),
       progress_(length),
       film_(*encoder_, widthFor(height), height, length, [this](Nanos done) { progress_.update(done); }) {}
