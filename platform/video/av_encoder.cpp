@@ -10,7 +10,6 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
 }
 
 namespace platform::video {
@@ -69,7 +68,7 @@ private:
 
     const Settings settings_;
     const std::string name_;  // the file as the messages name it
-    const int width_;
+    const int width_, height_;
     AVFormatContext* format_ = nullptr;
     AVCodecContext* video_ = nullptr;
     AVCodecContext* audio_ = nullptr;
@@ -78,13 +77,11 @@ private:
     AVFrame* picture_ = nullptr;
     AVFrame* samples_ = nullptr;
     AVPacket* packet_ = nullptr;
-    const int height_;
     std::int64_t pictures_ = 0;   // refreshes handed over
     std::int64_t coded_ = -1;     // the last one given to the encoder
     std::int64_t keyAt_ = -1;     // the last one made a key frame
     std::int64_t soundPts_ = 0;
     std::vector<float> pending_;  // sound not yet a whole frame of the audio encoder
-    bool headerWritten_ = false;
     bool finished_ = false;
 };
 
@@ -93,7 +90,8 @@ AvEncoder::AvEncoder(AvContainer container, const std::string& path, const std::
     // FFmpeg's own chatter stays out of the harness's messages; its errors still show.
     av_log_set_level(AV_LOG_ERROR);
     try {
-        check(avformat_alloc_output_context2(&format_, nullptr, settings_.muxer, path.c_str()), "cannot make the " + std::string(settings_.muxer) + " file");
+        check(avformat_alloc_output_context2(&format_, nullptr, settings_.muxer, path.c_str()),
+              "cannot make the " + std::string(settings_.muxer) + " file");
         openVideo(width, height);
         openAudio();
         packet_ = av_packet_alloc();
@@ -105,7 +103,6 @@ AvEncoder::AvEncoder(AvContainer container, const std::string& path, const std::
         const int written = avformat_write_header(format_, &options);
         av_dict_free(&options);
         check(written, "cannot write " + name);
-        headerWritten_ = true;
     } catch (...) {
         release();  // a constructor that throws has no destructor run
         throw;
@@ -164,7 +161,6 @@ void AvEncoder::openVideo(int width, int height) {
     picture_->colorspace = video_->colorspace;
     picture_->color_range = video_->color_range;
     check(av_frame_get_buffer(picture_, 0), "out of memory for a picture");
-
 }
 
 void AvEncoder::openAudio() {
@@ -179,14 +175,16 @@ void AvEncoder::openAudio() {
     for (const AVSampleFormat* f = codec->sample_fmts; f != nullptr && *f != AV_SAMPLE_FMT_NONE; ++f) {
         if (*f == AV_SAMPLE_FMT_FLT || *f == AV_SAMPLE_FMT_FLTP) format = *f;
     }
-    if (format == AV_SAMPLE_FMT_NONE) throw VideoError(std::string("the ") + settings_.audioName + " encoder takes no floating-point sound");
+    if (format == AV_SAMPLE_FMT_NONE)
+        throw VideoError(std::string("the ") + settings_.audioName + " encoder takes no floating-point sound");
     audio_->sample_fmt = format;
     audio_->sample_rate = SampleRate;
     av_channel_layout_default(&audio_->ch_layout, 1);
     audio_->bit_rate = settings_.audioBitRate;
     audio_->time_base = {1, SampleRate};
     if (format_->oformat->flags & AVFMT_GLOBALHEADER) audio_->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    check(avcodec_open2(audio_, codec, nullptr), std::string("the ") + settings_.audioName + " encoder refused mono at 48 kHz");
+    check(avcodec_open2(audio_, codec, nullptr),
+          std::string("the ") + settings_.audioName + " encoder refused mono at 48 kHz");
     check(avcodec_parameters_from_context(audioStream_->codecpar, audio_), "cannot describe the sound");
     // Readers of WebM take the codec delay off every Opus block's time, but this FFmpeg's WebM
     // writer does not add it: the sound is given that much later, so that it plays in step

@@ -34,8 +34,6 @@ public:
     // Hands over the rest: the refreshes up to `at`, showing the page as it is now, and the sound.
     void ended(const Machine& machine, Nanos at) override;
 
-    std::int64_t pictures() const { return handed_; }
-
 private:
     void takeDue(const Machine& machine);
     void hold(const Page& page);
