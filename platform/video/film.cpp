@@ -53,7 +53,7 @@ Film::Film(Encoder& encoder, int width, int height, Nanos length, std::function<
 void Film::takeDue(const Machine& machine) {
     const Screen& screen = machine.screen();
     while (next_ < refreshes_ && refreshAt(next_) <= machine.now()) {
-        hold(screen.page(screen.visiblePage()));
+        hold(screen);
         nextDue_ = refreshAt(++next_);
     }
     if (next_ >= refreshes_) nextDue_ = NothingDue;
@@ -74,7 +74,8 @@ void Film::ended(const Machine& machine, Nanos at) {
     heldAt_ = -1;
     const Screen& screen = machine.screen();
     while (handed_ < total) {
-        held_ = screen.page(screen.visiblePage());
+        next_ = handed_;
+        hold(screen);
         handOverHeld();
     }
     renderSoundTo(total * SamplesPerFrame + LeadInSamples);
@@ -82,17 +83,24 @@ void Film::ended(const Machine& machine, Nanos at) {
     nextDue_ = NothingDue;
 }
 
-void Film::hold(const Page& page) {
+void Film::hold(const Screen& screen) {
     if (heldAt_ >= 0) handOverHeld();
-    held_ = page;
+    if (!copied_ || screen.visibleChanges() != copiedAt_) {
+        held_ = screen.page(screen.visiblePage());
+        copiedAt_ = screen.visibleChanges();
+        copied_ = true;
+        heldIsNew_ = true;
+    }
     heldAt_ = next_;
 }
 
 void Film::handOverHeld() {
-    const bool first = handed_ == 0;
-    const PixelRect changed = first ? PixelRect{0, 0, ScreenWidth - 1, ScreenHeight - 1} : difference(shown_, held_);
+    PixelRect changed;
+    if (handed_ == 0) changed = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
+    else if (heldIsNew_) changed = difference(shown_, held_);
+    if (heldIsNew_) shown_ = held_;
+    heldIsNew_ = false;
     const media::Area area = scaler_.draw(held_, changed, view_.data(), scaler_.width());
-    shown_ = held_;
     heldAt_ = -1;
     encoder_.picture(view_.data(), area);
     ++handed_;

@@ -36,7 +36,7 @@ public:
 
 private:
     void takeDue(const Machine& machine);
-    void hold(const Page& page);
+    void hold(const Screen& screen);
     void handOverHeld();
     void renderSoundTo(std::int64_t sample);
 
@@ -46,9 +46,13 @@ private:
     Nanos nextDue_;              // the moment of the next refresh to take
     std::int64_t next_ = 0;      // its number
     // A refresh is held, not handed over, until the next one is due or the run has ended, so
-    // that one due at the very moment the program ends can still be left out.
+    // that one due at the very moment the program ends can still be left out. The page is
+    // copied only when the screen says it has changed since the last copy.
     Page held_{};
     std::int64_t heldAt_ = -1;
+    bool heldIsNew_ = false;     // held_ was copied after the last picture was handed over
+    std::uint64_t copiedAt_ = 0; // the screen's count of visible changes at that copy
+    bool copied_ = false;
     Page shown_{};               // the page of the last picture handed over
     std::int64_t handed_ = 0;
     media::PageScaler scaler_;
