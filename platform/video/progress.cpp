@@ -36,7 +36,8 @@ void Progress::update(Nanos done) {
     if (now < next_) return;
     next_ = now + (terminal_ ? OnTerminalEvery : ElsewhereEvery);
     const std::string text = progressText(done, total_, std::chrono::duration<double>(now - start_).count());
-    std::fprintf(out_, terminal_ ? "\r%s" : "%s\n", text.c_str());
+    // Padded on a terminal, so that a shorter line covers a longer one before it.
+    std::fprintf(out_, terminal_ ? "\r%-60s" : "%s\n", text.c_str());
     std::fflush(out_);
     shown_ = true;
 }
@@ -44,7 +45,7 @@ void Progress::update(Nanos done) {
 void Progress::finish(Nanos length) {
     if (!shown_) return;
     const std::string text = progressText(length, length, std::chrono::duration<double>(Clock::now() - start_).count());
-    std::fprintf(out_, terminal_ ? "\r%s\n" : "%s\n", text.c_str());
+    std::fprintf(out_, terminal_ ? "\r%-60s\n" : "%s\n", text.c_str());
     std::fflush(out_);
 }
 
