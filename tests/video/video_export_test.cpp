@@ -10,6 +10,7 @@
 #include <csignal>
 #include <filesystem>
 #include <numbers>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,7 +88,10 @@ TEST(VideoExport, Mp4IsH264AndAacAtTheRunsLengthWithPicturesCloseToTheHarnesss) 
     ScopedWorkDir dir;
     const testsupport::HarnessRun run = filmGame(TitleScript, "title.mp4");
     ASSERT_EQ(run.exitStatus, 0) << run.err;
-    EXPECT_EQ(run.err, "");
+    // Nothing but the progress lines, which come only when the export takes over a second of
+    // real time (a slow or busy machine), so the test does not depend on that.
+    std::istringstream lines(run.err);
+    for (std::string line; std::getline(lines, line);) EXPECT_TRUE(line.starts_with("video: ")) << line;
     const DecodedVideo video = videotest::decodeAv("title.mp4");
     EXPECT_EQ(video.videoCodec, "h264");
     EXPECT_EQ(video.audioCodec, "aac");

@@ -74,14 +74,29 @@ start_recording() {
 }
 press() { xdotool windowfocus --sync "$window" key --delay 60 "$@"; }
 shot() { import -window "$window" "$1" 2>/dev/null; }
-# White pixels in the window where "Out of time!" is printed (text row 10 from column 34).
+# The game's screens, told apart by the window's pixels, so that every key is pressed when the
+# screen it is meant for is there, however slowly the game runs (a sanitizer build, a busy
+# machine). The window is 1280 x 960: a page pixel (x, y) is 2 window pixels wide from 2x, and
+# its rows go 960/350 times as far down.
+window_pixel() {  # window_pixel FILE PAGE_X PAGE_Y: the colour as #RRGGBB
+    convert "$1" -crop "1x1+$(( 2 * $2 ))+$(( ($3 * 960 + 480) / 350 ))" -depth 8 txt:- | awk 'NR == 2 {print $3}'
+}
+white_in() {  # white_in FILE PAGE_X PAGE_Y WIDTH HEIGHT: white window pixels in that page area
+    local y1=$(( $3 * 960 / 350 )) y2=$(( ($3 + $5) * 960 / 350 ))
+    convert "$1" -crop "$(( 2 * $4 ))x$(( y2 - y1 ))+$(( 2 * $2 ))+$y1" +repage -fill black +opaque white \
+            -format '%[fx:round(mean*w*h)]' info:
+}
+# The title screen complete: its first prompt line (row 19 from column 21) printed.
+title_ready() { shot "$work/poll.png"; [ "$(white_in "$work/poll.png" 160 252 152 14)" -gt 150 ] 2>/dev/null; }
+# A level on the screen: the playfield's frame in the first levels' blue.
+level_shown() { shot "$work/poll.png"; [ "$(window_pixel "$work/poll.png" 3 200)" = "#0000AA" ]; }
+# "Out of time!" over the level (text row 10 from column 34).
 time_out_shown() {
     shot "$work/poll.png"
-    local white
-    white=$(convert "$work/poll.png" -crop 192x38+528+340 +repage -fill black +opaque white \
-            -format '%[fx:round(mean*w*h)]' info:)
-    [ "${white:-0}" -gt 150 ]
+    [ "$(window_pixel "$work/poll.png" 3 200)" = "#0000AA" ] && [ "$(white_in "$work/poll.png" 264 126 96 14)" -gt 150 ]
 }
+# The score board: the white crest of its frame's left side.
+board_shown() { shot "$work/poll.png"; [ "$(window_pixel "$work/poll.png" 128 210)" = "#FFFFFF" ]; }
 waited() {  # waited SECONDS COMMAND...: whether COMMAND succeeds within SECONDS
     local tries=$(( $1 * 4 ))
     shift
@@ -94,20 +109,21 @@ mkdir "$work/play" "$work/replay"
 # The last place holds -1, so the level's 0 points still earn a place and a name.
 printf '"Bo",30,"Cy",20,"Di",10,"Ed",9,"Fay",8,"Gus",7,"Hal",6,"Ivy",5,"Jo",4,"Kim",-1\r\n' > "$work/play/lullaway.scr"
 start_recording "$work/game.rec"
-sleep 1
+waited 30 title_ready || fail "the title screen did not come"
 press space                 # start a game from the title screen
-sleep 1
+waited 30 level_shown || fail "the first level did not come"
 press space                 # start the first level
 sleep 0.5
 press Up Left Left          # push the ball about
-waited 30 time_out_shown || fail "the level did not run out of time"
+waited 60 time_out_shown || fail "the level did not run out of time"
 # Typed during the siren, the name waits in the keyboard buffer for its question.
 press A n n Return
 waited 30 grep -q '"Ann"' "$work/play/lullaway.scr" || fail "the name was not stored: $(cat "$work/play/lullaway.scr")"
 echo "ok: the level ran out of time and the name was stored"
-sleep 2                     # back on the title screen
+waited 30 title_ready || fail "the title screen did not come back"
 press Return                # the score board
-sleep 1.5
+waited 30 board_shown || fail "the score board did not come"
+sleep 1                     # its rows are printed after its frame
 shot "$work/window.png"
 press F12                   # the window's screenshots: the page itself, and as the window shows it
 for _ in $(seq 30); do grep -q '^lullaway: screenshot saved as ' "$work/game.err" && break; sleep 0.1; done
@@ -156,9 +172,9 @@ echo "ok: the replay's last page and picture are the window's, pixel for pixel"
 # --- A recording killed mid-game ----------------------------------------------------------------
 rm -f "$work/play/lullaway.scr"
 start_recording "$work/killed.rec"
-sleep 1
+waited 30 title_ready || fail "the title screen did not come"
 press space
-sleep 1
+waited 30 level_shown || fail "the first level did not come"
 press space
 sleep 0.5
 press Down Right
