@@ -1,8 +1,11 @@
 // What a backend does for the machine: keep pace with modeled time, bring keys in, show the
-// visible page, sound the tones, and say how the program ended. Two implement it: the window
-// (platform/sdl/) and the headless harness (platform/headless/). Game code never sees it.
+// visible page, sound the tones, wait cheaply while the game waits for a key, and say how the
+// program ended. The window (platform/sdl/) and the headless harness (platform/headless/)
+// implement it. Game code never sees it.
 #pragma once
 
+#include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "platform/nanos.h"
@@ -10,6 +13,9 @@
 namespace platform {
 
 class Machine;
+
+// A modeled or real time that never comes: a wait without a limit.
+inline constexpr Nanos Never = std::numeric_limits<Nanos>::max();
 
 struct QueuedTone {
     int frequency = 0;  // hertz
@@ -27,6 +33,13 @@ public:
     // script's commands that are due. Either may press keys (machine.keys().press) or end the
     // program (machine.stop(0), which throws). Called often; must be cheap when nothing is due.
     virtual void keepPace(Machine& machine) = 0;
+    // The game waits for a key with nothing else to do until modeled time `until` (Never: no
+    // limit). The backend may block until a key may have come or `until` is due, whichever is
+    // first, and returns the modeled time up to which nothing could have come; the machine then
+    // lets the empty polls up to it pass at once. It must not press keys here: they come in at
+    // the next keepPace, at the modeled time the machine has moved on to. The default blocks
+    // nowhere, and every poll is made one by one.
+    virtual Nanos idleUntil(Machine& machine, Nanos until);
     // A tone has been queued; the window plays it, the harness reports it.
     virtual void toneQueued(const QueuedTone& tone) = 0;
     // The fatal report is on the screen now.

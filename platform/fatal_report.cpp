@@ -41,8 +41,8 @@ void fatalError(std::string_view message, std::uint16_t segment, std::uint16_t o
 
     m.spend(PauseBeforeWait);
     m.keys().flush();
-    while (m.keys().size() == 0) m.spend(costs::KeyPoll);
-    m.keys().take();
+    while (m.pollKey(costs::KeyPoll).empty()) {
+    }
     screen.printText("", Ending::Line);
     m.stop(1);
 }

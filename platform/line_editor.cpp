@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/costs.h"
 #include "platform/line_buffer.h"
 #include "platform/machine.h"
 #include "platform/platform.h"
@@ -38,7 +39,8 @@ public:
         makeRoom();
         show();
         for (;;) {
-            const std::string key = pollKey();
+            // The wait for a key may block, but not past the next blink.
+            const std::string key = machine_.pollKey(costs::KeyPoll, nextBlink_);
             if (key.empty()) {
                 if (machine_.now() >= nextBlink_) shown_ ? hide() : show(false);
                 continue;

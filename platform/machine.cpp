@@ -1,5 +1,6 @@
 #include "platform/machine.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace platform {
@@ -7,6 +8,8 @@ namespace platform {
 namespace {
 Machine* currentMachine = nullptr;
 }  // namespace
+
+Nanos Backend::idleUntil(Machine& machine, Nanos) { return machine.now(); }
 
 Machine::Machine(Backend& backend, Nanos startOfDay) : backend_(backend), clock_(startOfDay) {
     if (currentMachine != nullptr) throw std::logic_error("only one machine runs at a time");
@@ -41,6 +44,24 @@ float Machine::readClock(Nanos cost) {
     spendsAtClockRead_ = spends_;
     tickAtClockRead_ = clock_.ticksAt(now_);
     return clock_.secondsAt(now_);
+}
+
+std::string Machine::pollKey(Nanos cost, Nanos wakeBy) {
+    const bool waitingForAKey = polledEmpty_ && spends_ == spendsAtEmptyPoll_ && keys_.size() == 0 && cost > 0;
+    if (waitingForAKey && !stopping_) {
+        // A tone that sounds ends the block: the wait for a key goes on polling only once it is silent.
+        const Nanos silentFrom = tones_.silentFrom();
+        const Nanos until = silentFrom > now_ ? std::min(wakeBy, silentFrom) : wakeBy;
+        const Nanos reached = backend_.idleUntil(*this, until);
+        // The poll below is the first one made at or after `reached`; the ones before it would
+        // all have found nothing.
+        if (reached != Never && reached > now_ + cost) now_ += (reached - now_ - 1) / cost * cost;
+    }
+    spend(cost);
+    std::string key = keys_.take();
+    polledEmpty_ = key.empty();
+    spendsAtEmptyPoll_ = spends_;
+    return key;
 }
 
 void Machine::stop(int status) {

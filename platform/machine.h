@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "platform/backend.h"
 #include "platform/key_buffer.h"
@@ -50,6 +51,13 @@ public:
     // give the same value, can only be part of a wait on the clock: time moves on to the clock's
     // next tick at once, so such a wait costs one sleep instead of hundreds of readings.
     float readClock(Nanos cost);
+    // Takes the next key, or "" when none waits. A poll straight after a poll that found none,
+    // with nothing in between, is part of a wait for a key: the backend may block until a key
+    // may have come, `wakeBy` (a moment the waiting code must act at, such as a cursor's blink)
+    // is due, or the tone that sounds has ended, and the polls that would have found nothing
+    // pass at once. Modeled time moves on in whole polls, so every poll is made at the modeled
+    // time it would have been made one by one, and the run is the same as without the block.
+    std::string pollKey(Nanos cost, Nanos wakeBy = Never);
 
 private:
     Backend& backend_;
@@ -63,6 +71,8 @@ private:
     std::uint64_t spends_ = 0;
     std::uint64_t spendsAtClockRead_ = 0;
     std::int64_t tickAtClockRead_ = -1;
+    std::uint64_t spendsAtEmptyPoll_ = 0;
+    bool polledEmpty_ = false;
     bool stopping_ = false;
 };
 

@@ -100,11 +100,7 @@ void printNumber(double value, Ending ending) {
     onScreen(costs::Character, [&](Screen& s) { return s.printNumber(value, ending); });
 }
 
-std::string pollKey() {
-    Machine& m = machine();
-    m.spend(costs::KeyPoll);
-    return m.keys().take();
-}
+std::string pollKey() { return machine().pollKey(costs::KeyPoll); }
 
 void playTone(int frequency, double duration) {
     Machine& m = machine();

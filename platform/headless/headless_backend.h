@@ -1,9 +1,11 @@
 // The backend of the replay harness: no window and no waiting. Modeled time runs as fast as
-// the processor allows; as it passes each script command's time, the command is carried out
-// (keys pressed, pages written as PNG), and the tones, the fatal report and the program's end
-// are reported as event lines. Used by replay() (replay.h).
+// the processor allows, and a wait for a key goes straight on to the next command; as modeled
+// time passes each script command's time, the command is carried out (keys pressed, pages
+// written as PNG), and the tones, the fatal report and the program's end are reported as event
+// lines. Used by replay() (replay.h).
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <iosfwd>
 #include <string>
@@ -37,6 +39,9 @@ public:
     void keepPace(Machine& machine) override {
         if (machine.now() >= nextDue_) carryOutDue(machine);
     }
+    // Nothing can happen before the next command is due (or the script's end): a wait for a key
+    // moves straight on to it.
+    Nanos idleUntil(Machine&, Nanos until) override { return std::min(nextDue_, until); }
     void toneQueued(const QueuedTone& tone) override;
     void fatalShown(Machine& machine, std::string_view message) override;
     void programEnded(Machine& machine, int status) override;

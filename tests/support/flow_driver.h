@@ -76,6 +76,9 @@ public:
         }
     }
 
+    // The driver may press a key at any pace, so a wait for a key is polled poll by poll.
+    Nanos idleUntil(Machine& machine, Nanos) override { return machine.now(); }
+
     // The deepest the stack has reached at any pace: the lowest address of a local here.
     std::uintptr_t deepestStack() const { return deepest_; }
     int keysRead() const { return read_; }

@@ -69,6 +69,9 @@ public:
         }
     }
 
+    // The player may press a key at any pace, so a wait for a key is polled poll by poll.
+    Nanos idleUntil(Machine& machine, Nanos) override { return machine.now(); }
+
     void toneQueued(const platform::QueuedTone& tone) override {
         HeadlessBackend::toneQueued(tone);
         if (!pageAtFirstTone) pageAtFirstTone = Machine::current().screen().page(0);
