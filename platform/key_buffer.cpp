@@ -13,6 +13,7 @@ std::string KeyBuffer::take() {
     if (keys_.empty()) return {};
     std::string key = std::move(keys_.front());
     keys_.pop_front();
+    ++taken_;
     return key;
 }
 

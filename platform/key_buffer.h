@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <string>
@@ -25,10 +26,13 @@ public:
     std::string take();
     void flush() { keys_.clear(); }
     std::size_t size() const { return keys_.size(); }
+    // How many keys have been taken so far: a backend tells by it that the game has read one.
+    std::uint64_t taken() const { return taken_; }
 
 private:
     std::deque<std::string> keys_;
     Observer observer_;
+    std::uint64_t taken_ = 0;
 };
 
 }  // namespace platform

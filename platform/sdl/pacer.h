@@ -1,9 +1,12 @@
-// Keeps the window build's modeled time in step with real time: the game never runs ahead of
-// the real clock, a lag of more than 100 ms is forgotten rather than raced, and while it sleeps
-// the window is serviced (events, presents) in short slices. Used by the window backend; the
-// clock, the sleep and the servicing are hooks, so that it runs under a fake clock in tests.
+// Keeps the window build's modeled time in step with real time and decides when the window's
+// thread wakes: the game never runs ahead of the real clock, a lag of more than 100 ms is
+// forgotten rather than raced, every wait is one sleep until its moment is due or an event
+// comes, a change of the page is shown at most once a display refresh (at once when it follows
+// a key), and a wait for a key sleeps until input may have come. Used by the window backend; the
+// clock, the sleep, the events and the presenting are hooks, so that it runs under a fake clock.
 #pragma once
 
+#include "platform/backend.h"
 #include "platform/nanos.h"
 
 namespace platform::sdl {
@@ -15,46 +18,74 @@ public:
     static constexpr Nanos CheckEvery = 250'000;
     // The game sleeps only when it is this far ahead; below it, it simply goes on.
     static constexpr Nanos SleepFrom = 1'000'000;
-    // The longest single sleep, so that a close of the window is seen at once.
-    static constexpr Nanos LongestSlice = 10'000'000;
     // A lag beyond this (the window was dragged, the machine was busy) is forgotten.
     static constexpr Nanos ForgetLag = 100'000'000;
-    // The shortest sleep worth a system call.
-    static constexpr Nanos ShortestSlice = 50'000;
-    // While relaxed, each sleep lasts until the game is this far behind: it then wakes about a
-    // hundred times a second instead of a thousand.
-    static constexpr Nanos RelaxedLag = 8'000'000;
+    // While the game runs without sleeping, the window's events are still looked at this often.
+    static constexpr Nanos LookEvery = 4'000'000;
 
     class Hooks {
     public:
         virtual ~Hooks() = default;
         virtual Nanos realNow() = 0;
-        virtual void sleepFor(Nanos duration) = 0;
-        // Handles whatever is due at real time `real` and returns the real time at which it next
-        // wants to run (a present or an event pump).
-        virtual Nanos service(Nanos real) = 0;
+        // Sleeps until real time `until` (Never: as long as nothing comes) or until an event
+        // waits, whichever is first; says whether one may wait. Looking at the window while it
+        // waits is its own affair: no key enters the keyboard buffer here.
+        virtual bool waitUntil(Nanos until) = 0;
+        // Handles the window's events: keys into the keyboard buffer, a close, a resize.
+        virtual void takeEvents() = 0;
+        // Whether the window must be drawn: the visible page changed, or the window needs it.
+        virtual bool changeWaiting() = 0;
+        // Whether the game has read a key since the last present.
+        virtual bool keyReadSinceShown() = 0;
+        // Presents the visible page.
+        virtual void show() = 0;
+        // The display's refresh period.
+        virtual Nanos refreshPeriod() = 0;
     };
 
     explicit Pacer(Hooks& hooks) : hooks_(hooks) {}
 
     // Modeled time `modeled` corresponds to real time `real` from now on.
     void anchor(Nanos modeled, Nanos real);
-    // Modeled time has reached `modeled`: sleeps (servicing) until real time has caught up.
+    // Modeled time has reached `modeled`: looks at events and presents what is due, and sleeps
+    // until real time has caught up. While the page keeps changing, the sleep lasts until the
+    // next refresh, so that changes closer together than a refresh cost one wake-up.
     void keepPace(Nanos modeled);
-    // Relaxed pacing is for when nothing moves (a screen waiting for a key): the game may fall
-    // RelaxedLag behind, which nobody can see, and costs far fewer wake-ups.
-    void setRelaxed(bool relaxed) { relaxed_ = relaxed; }
+    // The game, at `modeled`, waits for a key with nothing due before modeled time `until`
+    // (Never: no limit): shows what waits to be shown, then sleeps until an event waits or
+    // `until` is due. Returns the modeled time reached. No key comes in here: the next keepPace
+    // takes the events, at the modeled time that the machine has then moved on to.
+    Nanos idle(Nanos modeled, Nanos until);
+    // The next change is shown without waiting for the refresh (the fatal report).
+    void showAtOnce() { showAtOnce_ = true; }
 
-    // The real time at which modeled time `modeled` is due.
+    // The real time at which modeled time `modeled` is due, and the other way round.
     Nanos dueAt(Nanos modeled) const { return anchorReal_ + (modeled - anchorModeled_); }
+    Nanos modeledAt(Nanos real) const { return anchorModeled_ + (real - anchorReal_); }
 
 private:
+    void lookAtEvents(Nanos real);
+    // Presents a change that waits if it may be shown now; `ahead`: the game has caught up.
+    void showIfDue(Nanos real, bool ahead);
+    // Where a sleep of the game, due at `due`, should end.
+    Nanos wakeAt(Nanos due, Nanos real) const;
+    // One sleep until `until` or an event; returns the real time after it.
+    Nanos sleep(Nanos until);
+    Nanos nextSlot() const { return lastShown_ + hooks_.refreshPeriod(); }
+
     Hooks& hooks_;
     Nanos anchorModeled_ = 0;
     Nanos anchorReal_ = 0;
     Nanos lastChecked_ = 0;
     bool checkedOnce_ = false;
-    bool relaxed_ = false;
+    Nanos nextLook_ = 0;
+    bool eventWaiting_ = false;    // a sleep ended because of an event not yet taken
+    bool inputCame_ = false;       // an event came during this keepPace: no sleep past `due`
+    bool changeHeld_ = false;      // a change waits for its refresh
+    bool changedSinceWake_ = false;  // the page changed since the game last woke
+    bool changedBeforeSleep_ = false; // and before that sleep
+    bool showAtOnce_ = false;
+    Nanos lastShown_ = -(Nanos{1} << 62);
 };
 
 }  // namespace platform::sdl

@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_backend.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <stdexcept>
@@ -15,12 +16,22 @@ namespace platform::sdl {
 
 namespace {
 
-// Events are fetched at most this often, and in every sleep slice that is at least this long:
-// a close is seen at once and a key waits no longer than a slice before the game can read it.
-constexpr Nanos PumpEvery = 4'000'000;
-// When the visible page has not changed for this long, nothing moves and pacing relaxes; it is
-// well above the play loop's tick, so play is always paced tightly.
-constexpr Nanos StillAfter = 250'000'000;
+// The longest single wait on the window's events: SDL does its own periodic work (the screen
+// saver's heartbeat) when it looks at them.
+constexpr Nanos LongestWait = 10'000'000'000;
+// Without a display server to wait on (the dummy and off-screen drivers), or with a gamepad
+// that SDL must poll, the window is looked at in slices of this length instead.
+constexpr Nanos WaitSlice = 50'000'000;
+constexpr Nanos GamepadSlice = 10'000'000;
+
+// Video drivers whose SDL_WaitEventTimeout sleeps on the display connection until an event
+// comes; with the others SDL would poll every millisecond.
+bool waitsOnEvents(const char* driver) {
+    for (const char* blocking : {"x11", "wayland", "windows", "cocoa"}) {
+        if (std::strcmp(driver, blocking) == 0) return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -43,6 +54,7 @@ WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
         throw;
     }
     gamepads_ = std::make_unique<Gamepads>(desktopTypematic(video_->window()).value_or(DefaultTypematic));
+    blockingWaits_ = waitsOnEvents(driver);
     SDL_StartTextInput();
     trace::start();
 }
@@ -59,47 +71,74 @@ Nanos WindowBackend::realNow() {
         .count();
 }
 
-void WindowBackend::sleepFor(Nanos duration) { std::this_thread::sleep_for(std::chrono::nanoseconds(duration)); }
+bool WindowBackend::waitUntil(Nanos until) {
+    const Nanos real = realNow();
+    if (until <= real) return false;
+    const Nanos span = std::min(until - real, LongestWait);
+    const bool gamepads = SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0;
+    if (blockingWaits_ && !gamepads) {
+        // Rounded up to whole milliseconds: the wait ends at its moment or just after.
+        const int millis = static_cast<int>((span + 999'999) / 1'000'000);
+        return SDL_WaitEventTimeout(nullptr, millis) == 1;
+    }
+    const Nanos slice = gamepads ? GamepadSlice : WaitSlice;
+    const Nanos end = real + span;
+    for (Nanos left = span; left > 0; left = end - realNow()) {
+        std::this_thread::sleep_for(std::chrono::nanoseconds(std::min(left, slice)));
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 || trace::spacesWaiting()) return true;
+    }
+    return false;
+}
+
+void WindowBackend::start(Machine& machine) {
+    started_ = true;
+    pacer_.anchor(machine.now(), realNow());
+}
 
 void WindowBackend::keepPace(Machine& machine) {
     machine_ = &machine;
-    if (!started_) {
-        started_ = true;
-        pacer_.anchor(machine.now(), realNow());
+    if (!started_) start(machine);
+    if (const std::uint64_t changes = machine.screen().visibleChanges(); changes != tracedChanges_) {
+        tracedChanges_ = changes;
+        trace::pageChanged(machine.now(), changes);
     }
-    const std::uint64_t changes = machine.screen().visibleChanges();
-    if (changes != lastChanges_) {
-        lastChanges_ = changes;
-        lastChangeAt_ = machine.now();
-    }
-    pacer_.setRelaxed(machine.now() - lastChangeAt_ > StillAfter);
     pacer_.keepPace(machine.now());
 }
 
-Nanos WindowBackend::service(Nanos real) {
-    if (real >= nextPump_) {
-        nextPump_ = real + PumpEvery;
-        pumpEvents();
-        for (int n = trace::takeSignalledSpaces(); n > 0; --n) {
-            trace::keyPressed(real);
-            machine_->keys().press(" ");
-        }
+Nanos WindowBackend::idleUntil(Machine& machine, Nanos until) {
+    machine_ = &machine;
+    if (!started_) start(machine);
+    return pacer_.idle(machine.now(), until);
+}
+
+void WindowBackend::takeEvents() {
+    SDL_PumpEvents();
+    SDL_Event event;
+    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
+    if (gamepads_) press(gamepads_->repeats(realNow()));
+    for (int n = trace::takeSignalledSpaces(); n > 0; --n) {
+        trace::keyPressed(realNow());
+        machine_->keys().press(" ");
     }
-    // Pumps need no wake-up of their own: every sleep slice ends here.
-    const Nanos nothingDue = real + Pacer::LongestSlice;
-    if (!video_) return nothingDue;
+}
+
+bool WindowBackend::changeWaiting() {
+    if (!video_) return false;
+    const Screen& screen = machine_->screen();
+    if (!screen.modeEntered()) return false;
+    return !shownOnce_ || screen.visibleChanges() != presentedChanges_ || video_->needsRedraw();
+}
+
+bool WindowBackend::keyReadSinceShown() { return machine_->keys().taken() != takenAtShown_; }
+
+Nanos WindowBackend::refreshPeriod() { return video_ ? video_->refreshPeriod() : 16'666'667; }
+
+void WindowBackend::show() {
     Screen& screen = machine_->screen();
-    if (!screen.modeEntered()) return nothingDue;
-
-    const std::uint64_t changes = screen.visibleChanges();
-    trace::visibleChanges(real, changes);
-    if (shownOnce_ && changes == presentedChanges_ && !video_->needsRedraw()) return nothingDue;
-    // The first page is shown the moment the mode is entered; after that at most once a refresh.
-    if (shownOnce_ && real < nextPresent_) return nextPresent_;
-
     video_->present(screen);
-    presentedChanges_ = changes;
-    nextPresent_ = real + video_->refreshPeriod();
+    presentedChanges_ = screen.visibleChanges();
+    takenAtShown_ = machine_->keys().taken();
     if (!shownOnce_) {
         shownOnce_ = true;
         trace::firstFrame();
@@ -107,15 +146,7 @@ Nanos WindowBackend::service(Nanos real) {
         // Muted, none is opened: the tones still pace the game, on the machine's own queue.
         if (!options_.mute) audio_ = std::make_unique<Audio>();
     }
-    trace::presented(real, changes);
-    return nothingDue;
-}
-
-void WindowBackend::pumpEvents() {
-    SDL_PumpEvents();
-    SDL_Event event;
-    while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) handle(event);
-    if (gamepads_) press(gamepads_->repeats(realNow()));
+    trace::presented(realNow(), presentedChanges_);
 }
 
 void WindowBackend::press(const std::vector<std::string>& keys) {
@@ -162,7 +193,7 @@ void WindowBackend::toneQueued(const QueuedTone& tone) {
 }
 
 void WindowBackend::fatalShown(Machine&, std::string_view) {
-    nextPresent_ = 0;  // the report is shown at once
+    pacer_.showAtOnce();  // the report is shown at once
 }
 
 void WindowBackend::programEnded(Machine&, int) {

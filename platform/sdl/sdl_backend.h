@@ -1,6 +1,7 @@
 // The window backend: keeps the game in step with real time, brings the window's key events
-// into the keyboard buffer, presents the visible page at most once per display refresh, plays
-// the queued tones and ends the program when the window is closed. Made by runInWindow.
+// into the keyboard buffer, presents the visible page at most once per display refresh (at once
+// after a key), blocks on the window's events while the game waits for a key, plays the queued
+// tones and ends the program when the window is closed. Made by runInWindow.
 #pragma once
 
 #include <SDL.h>
@@ -29,16 +30,22 @@ public:
     WindowBackend& operator=(const WindowBackend&) = delete;
 
     void keepPace(Machine& machine) override;
+    Nanos idleUntil(Machine& machine, Nanos until) override;
     void toneQueued(const QueuedTone& tone) override;
     void fatalShown(Machine& machine, std::string_view message) override;
     void programEnded(Machine& machine, int status) override;
 
 private:
+    // The pacer's hooks.
     Nanos realNow() override;
-    void sleepFor(Nanos duration) override;
-    Nanos service(Nanos real) override;
+    bool waitUntil(Nanos until) override;
+    void takeEvents() override;
+    bool changeWaiting() override;
+    bool keyReadSinceShown() override;
+    void show() override;
+    Nanos refreshPeriod() override;
 
-    void pumpEvents();
+    void start(Machine& machine);
     void handle(const SDL_Event& event);
     void press(const std::vector<std::string>& keys);
 
@@ -51,11 +58,10 @@ private:
     Pacer pacer_{*this};
     bool started_ = false;
     bool shownOnce_ = false;
+    bool blockingWaits_ = false;        // the video driver can sleep until an event comes
     std::uint64_t presentedChanges_ = 0;
-    Nanos nextPump_ = 0;
-    Nanos nextPresent_ = 0;
-    std::uint64_t lastChanges_ = 0;  // the visible page's change count, and when it last moved
-    Nanos lastChangeAt_ = 0;
+    std::uint64_t takenAtShown_ = 0;    // keys the game had read by the last present
+    std::uint64_t tracedChanges_ = 0;
 };
 
 }  // namespace platform::sdl

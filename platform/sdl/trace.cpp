@@ -3,6 +3,7 @@
 #ifdef LULLAWAY_WINDOW_TRACE
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -11,19 +12,18 @@ namespace platform::sdl::trace {
 
 namespace {
 std::atomic<int> spacesSignalled{0};
-std::uint64_t lastChanges = 0;
 extern "C" void signalSpace(int) { spacesSignalled.fetch_add(1); }
 }  // namespace
 
 void start() { std::signal(SIGUSR1, signalSpace); }
 int takeSignalledSpaces() { return spacesSignalled.exchange(0); }
+bool spacesWaiting() { return spacesSignalled.load() > 0; }
 
 void keyPressed(Nanos real) { std::fprintf(stderr, "key %lld\n", static_cast<long long>(real)); }
 
-void visibleChanges(Nanos real, std::uint64_t changes) {
-    if (changes == lastChanges) return;
-    lastChanges = changes;
-    std::fprintf(stderr, "change %lld\n", static_cast<long long>(real));
+void pageChanged(Nanos modeled, std::uint64_t) {
+    const Nanos real = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::fprintf(stderr, "change %lld %lld\n", static_cast<long long>(real), static_cast<long long>(modeled));
 }
 
 void firstFrame() {
@@ -46,8 +46,9 @@ namespace platform::sdl::trace {
 
 void start() {}
 int takeSignalledSpaces() { return 0; }
+bool spacesWaiting() { return false; }
 void keyPressed(Nanos) {}
-void visibleChanges(Nanos, std::uint64_t) {}
+void pageChanged(Nanos, std::uint64_t) {}
 void firstFrame() {}
 void presented(Nanos, std::uint64_t) {}
 void surface(int, int, const char*) {}

@@ -1,6 +1,7 @@
-// The window's measurement trace: when a key came, the page changed, a frame was presented and
-// what surface the window drew into, written to standard error, and SIGUSR1 pressing Space so
-// that a run without a display can be driven. Only measurement builds (-DLULLAWAY_WINDOW_TRACE,
+// The window's measurement trace: when a key came, the page changed (in real and modeled time),
+// a frame was presented and what surface the window drew into, written to standard error, and
+// SIGUSR1 pressing Space so that a run without a display can be driven (it is seen at the next
+// wake-up: a wait on the X display's events does not end for it). Only measurement builds (-DLULLAWAY_WINDOW_TRACE,
 // as bench/window_cpu.sh makes them) do anything here; in the shipped program every call is
 // empty. The window backend and its video call it; the switch lives in trace.cpp alone.
 #pragma once
@@ -15,10 +16,12 @@ namespace platform::sdl::trace {
 void start();
 // Spaces that SIGUSR1 asked for since the last call.
 int takeSignalledSpaces();
+// Whether SIGUSR1 has asked for a Space not yet taken.
+bool spacesWaiting();
 
 void keyPressed(Nanos real);
-// The visible page's change count, seen at real time `real`: a line when it moved.
-void visibleChanges(Nanos real, std::uint64_t changes);
+// The visible page's change count has moved; seen at modeled time `modeled` (and now).
+void pageChanged(Nanos modeled, std::uint64_t changes);
 void firstFrame();  // stamped with the wall clock, to compare with the launch
 void presented(Nanos real, std::uint64_t changes);
 void surface(int width, int height, const char* format);

@@ -1,111 +1,272 @@
-// The window's pacing under a fake clock: the game never runs ahead of real time, a short lag is
-// caught up, a long one forgotten, and the window is serviced while the game sleeps.
+// The window's pacing under a fake clock and a fake window: the game never runs ahead of real
+// time, a short lag is caught up and a long one forgotten, every wait is one sleep that an event
+// ends early, changes are shown at most once a refresh (at once after a key) and an animation
+// wakes once a refresh, a play tick is shown on time, and a wait for a key sleeps until input
+// may have come without letting any key in.
 #include "platform/sdl/pacer.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace {
 
 using platform::Nanos;
+using platform::Never;
 using platform::sdl::Pacer;
 
 constexpr Nanos Ms = 1'000'000;
+constexpr Nanos Refresh = 16'666'667;
 
-struct FakeHooks : Pacer::Hooks {
+struct FakeWindow : Pacer::Hooks {
     Nanos real = 0;
     Nanos oversleep = 60'000;  // a sleep ends a little late, as the system's do
-    Nanos serviceEvery = 16 * Ms;
+    std::vector<Nanos> events;  // real times at which events come, in order
+    std::size_t taken = 0;      // events taken so far
     int clockReads = 0;
-    std::vector<Nanos> sleeps;
-    std::vector<Nanos> serviced;
+    std::vector<Nanos> waits;   // the real time each wait was asked to last until
+    std::vector<Nanos> takes;   // when events were taken
+    std::vector<Nanos> shown;   // when the page was presented
+    bool changed = false;       // the page has changed since it was last shown
+    std::uint64_t keysRead = 0, keysReadWhenShown = 0;
+    std::function<void()> onTake;
 
     Nanos realNow() override {
         ++clockReads;
         return real;
     }
-    void sleepFor(Nanos duration) override {
-        sleeps.push_back(duration);
-        real += duration + oversleep;
+    bool waitUntil(Nanos until) override {
+        waits.push_back(until);
+        if (taken < events.size() && events[taken] < until) {
+            real = std::max(real, events[taken]) + oversleep;
+            return true;
+        }
+        EXPECT_NE(until, Never) << "a wait without end and without an event";
+        if (until != Never) real = std::max(real, until + oversleep);
+        return false;
     }
-    Nanos service(Nanos now) override {
-        serviced.push_back(now);
-        return now + serviceEvery;
+    void takeEvents() override {
+        takes.push_back(real);
+        while (taken < events.size() && events[taken] <= real) ++taken;
+        if (onTake) onTake();
     }
+    bool changeWaiting() override { return changed; }
+    bool keyReadSinceShown() override { return keysRead != keysReadWhenShown; }
+    void show() override {
+        shown.push_back(real);
+        changed = false;
+        keysReadWhenShown = keysRead;
+    }
+    Nanos refreshPeriod() override { return Refresh; }
 };
 
 struct PacerTest : ::testing::Test {
-    FakeHooks hooks;
-    Pacer pacer{hooks};
+    FakeWindow window;
+    Pacer pacer{window};
     void SetUp() override { pacer.anchor(0, 0); }
+
+    // Modeled time goes on to `t`, as after a platform call; the game never runs ahead of real time.
+    void pace(Nanos t) {
+        pacer.keepPace(t);
+        EXPECT_GT(window.real, pacer.dueAt(t) - Pacer::SleepFrom) << "ahead at " << t;
+    }
 };
 
-TEST_F(PacerTest, SleepsUntilRealTimeHasReachedModeledTimeInShortSlices) {
+TEST_F(PacerTest, SleepsOnceUntilRealTimeHasReachedModeledTime) {
     struct Case {
         Nanos ahead;
         bool sleeps;
     };
     for (const Case c : {Case{Ms / 2, false}, Case{Ms, true}, Case{50 * Ms, true}, Case{2000 * Ms, true}}) {
         SCOPED_TRACE(c.ahead);
-        hooks = FakeHooks{};
-        hooks.real = 5 * Ms;
+        window = FakeWindow{};
+        window.real = 5 * Ms;
         pacer.anchor(0, 5 * Ms);
         pacer.keepPace(c.ahead);
-        EXPECT_EQ(!hooks.sleeps.empty(), c.sleeps);
+        EXPECT_EQ(window.waits.size(), c.sleeps ? 1u : 0u);
         if (c.sleeps) {
-            EXPECT_GE(hooks.real, 5 * Ms + c.ahead);
+            EXPECT_EQ(window.waits[0], 5 * Ms + c.ahead);
+            EXPECT_GE(window.real, 5 * Ms + c.ahead);
         }
-        for (Nanos slice : hooks.sleeps) EXPECT_LE(slice, Pacer::LongestSlice);
     }
 }
 
 TEST_F(PacerTest, ReadsTheClockOnlyEveryQuarterMillisecondOfModeledTime) {
-    hooks.real = 50 * Ms;  // the game is behind, so it never sleeps here
+    window.real = 50 * Ms;  // the game is behind, so it never sleeps here
     for (Nanos t = 0; t < 10 * Pacer::CheckEvery; t += 10'000) pacer.keepPace(t);
-    EXPECT_EQ(hooks.clockReads, 10);
+    EXPECT_EQ(window.clockReads, 10);
 }
 
 TEST_F(PacerTest, CatchesUpAShortLagButForgetsALongOne) {
     // Real time jumps 60 ms ahead (the game was held up): the game runs without sleeping until
     // it has caught up, then is paced again.
-    hooks.real = 60 * Ms;
+    window.real = 60 * Ms;
     for (Nanos t = Ms; t < 59 * Ms; t += Ms) pacer.keepPace(t);
-    EXPECT_TRUE(hooks.sleeps.empty());
+    EXPECT_TRUE(window.waits.empty());
     pacer.keepPace(62 * Ms);
-    EXPECT_GE(hooks.real, 62 * Ms);
+    EXPECT_GE(window.real, 62 * Ms);
 
     // Half a second behind: that lag is forgotten, and the game is paced from where it is.
-    hooks.sleeps.clear();
-    const Nanos stalledAt = hooks.real + 500 * Ms;
-    hooks.real = stalledAt;
+    window.waits.clear();
+    const Nanos stalledAt = window.real + 500 * Ms;
+    window.real = stalledAt;
     pacer.keepPace(63 * Ms);
-    EXPECT_TRUE(hooks.sleeps.empty());
+    EXPECT_TRUE(window.waits.empty());
     pacer.keepPace(68 * Ms);
-    ASSERT_FALSE(hooks.sleeps.empty());
-    EXPECT_GE(hooks.real, stalledAt + 5 * Ms);
-    EXPECT_LT(hooks.real, stalledAt + 6 * Ms);
+    ASSERT_EQ(window.waits.size(), 1u);
+    EXPECT_GE(window.real, stalledAt + 5 * Ms);
+    EXPECT_LT(window.real, stalledAt + 6 * Ms);
 }
 
-TEST_F(PacerTest, ServicesTheWindowWhenAskedWhileTheGameSleeps) {
-    hooks.oversleep = 0;
-    pacer.keepPace(100 * Ms);
-    ASSERT_GE(hooks.serviced.size(), 7u);
-    for (std::size_t i = 1; i < hooks.serviced.size(); ++i)
-        EXPECT_LE(hooks.serviced[i] - hooks.serviced[i - 1], hooks.serviceEvery);
-    EXPECT_EQ(hooks.serviced.back(), 100 * Ms);
+TEST_F(PacerTest, AnEventEndsTheSleepAndIsTakenBeforeTheSleepGoesOn) {
+    window.events = {30 * Ms, 31 * Ms};
+    pace(100 * Ms);
+    // Looked at before the sleep, then woken at 30 and 31 ms: each event is taken at once and
+    // the sleep goes on to 100 ms.
+    ASSERT_EQ(window.takes.size(), 3u);
+    EXPECT_EQ(window.takes[0], 0);
+    EXPECT_GE(window.takes[1], 30 * Ms);
+    EXPECT_LT(window.takes[1], 31 * Ms);
+    EXPECT_GE(window.takes[2], 31 * Ms);
+    EXPECT_LT(window.takes[2], 32 * Ms);
+    EXPECT_EQ(window.waits, (std::vector<Nanos>{100 * Ms, 100 * Ms, 100 * Ms}));
+    EXPECT_GE(window.real, 100 * Ms);
+
+    // Without sleeping, the events are looked at every few milliseconds all the same.
+    window = FakeWindow{};
+    window.real = 200 * Ms;  // far behind: no sleep at all
+    pacer.anchor(0, 150 * Ms);
+    for (Nanos t = 0; t < 40 * Ms; t += Pacer::CheckEvery) pacer.keepPace(t);
+    EXPECT_GE(window.takes.size(), 1u);
+    EXPECT_TRUE(window.waits.empty());
 }
 
-TEST_F(PacerTest, RelaxedPacingSleepsLongerAndLetsTheGameFallSlightlyBehind) {
-    pacer.setRelaxed(true);
-    pacer.keepPace(Ms);
-    EXPECT_GE(hooks.real, Ms + Pacer::RelaxedLag);
-    EXPECT_EQ(hooks.sleeps.size(), 1u);
-    // Behind now, the game goes on without sleeping until it is ahead again.
-    hooks.sleeps.clear();
-    for (Nanos t = Ms; t <= Ms + Pacer::RelaxedLag; t += Pacer::CheckEvery) pacer.keepPace(t);
-    EXPECT_TRUE(hooks.sleeps.empty());
+TEST_F(PacerTest, AnAnimationIsShownAndWokenOnceARefresh) {
+    // The title's marker: a change, then a pause, every 6.8 ms of modeled time, for two seconds.
+    constexpr Nanos Step = 6'800'000;
+    Nanos t = 0;
+    for (; t < 2000 * Ms; t += Step) {
+        window.changed = true;
+        pace(t);
+        EXPECT_LT(pacer.dueAt(t) - window.real, Step + Ms);
+        EXPECT_LT(window.real - pacer.dueAt(t), Refresh + Step) << "behind at " << t;
+    }
+    const auto refreshes = static_cast<std::size_t>(window.real / Refresh);
+    EXPECT_LE(window.waits.size(), refreshes + 2);
+    EXPECT_LE(window.shown.size(), refreshes + 2);
+    EXPECT_GE(window.shown.size(), refreshes - 2);
+    for (std::size_t i = 1; i < window.shown.size(); ++i) EXPECT_GE(window.shown[i] - window.shown[i - 1], Refresh);
+}
+
+TEST_F(PacerTest, AChangeHeldForItsRefreshNeverLetsTheGameRunAhead) {
+    window.changed = true;
+    pace(Ms);
+    // Half a millisecond before the next refresh, a change is held and the game is 50 ms ahead:
+    // it is shown at the refresh, and the game still sleeps until its own moment.
+    for (const bool inputCame : {false, true}) {
+        SCOPED_TRACE(inputCame);
+        const Nanos shownAt = window.shown.back();
+        window.real = shownAt + Refresh - Ms / 2;
+        if (inputCame) window.events = {window.real + 100'000};
+        window.changed = true;
+        const Nanos t = pacer.modeledAt(window.real) + 50 * Ms;
+        pacer.keepPace(t);
+        EXPECT_GE(window.real, pacer.dueAt(t));
+        ASSERT_FALSE(window.shown.empty());
+        EXPECT_GE(window.shown.back(), shownAt + Refresh);
+        EXPECT_LT(window.shown.back(), shownAt + Refresh + Ms);
+    }
+}
+
+TEST_F(PacerTest, AChangeThatFollowsAKeyIsShownAtOnce) {
+    window.changed = true;
+    pace(Ms);
+    ASSERT_EQ(window.shown.size(), 1u);
+    // Right after a present, a change waits for the next refresh...
+    window.real = 2 * Ms;
+    window.changed = true;
+    pacer.keepPace(1'800'000);
+    EXPECT_EQ(window.shown.size(), 1u);
+    // ...but not once the game has read a key: it is shown at the next pace, before any sleep
+    // (the title's clearPage costs 22 ms of modeled time after the Space was read).
+    window.keysRead = 1;
+    pacer.keepPace(24 * Ms);
+    ASSERT_EQ(window.shown.size(), 2u);
+    EXPECT_EQ(window.shown[1], 2 * Ms);
+}
+
+TEST_F(PacerTest, APlayTickIsShownOnTimeInAFewWakeUps) {
+    // A tick: its clock wait ends at the clock's tick, the time and the ball are drawn over 14 ms
+    // of modeled time, then the tick's pause and the next clock wait follow.
+    constexpr Nanos Tick = 109'850'000;
+    std::size_t waitsBefore = 0;
+    for (int i = 1; i <= 20; ++i) {
+        SCOPED_TRACE(i);
+        const Nanos c = i * Tick;
+        pace(c);
+        const std::size_t shownBefore = window.shown.size();
+        window.changed = true;
+        pace(c + 7'500'000);  // "Time:"
+        ASSERT_EQ(window.shown.size(), shownBefore + 1);
+        EXPECT_LT(window.shown.back() - c, Ms);  // the tick shows on time
+        for (const Nanos drawn : {Nanos{13'500'000}, Nanos{14'000'000}, Nanos{14'100'000}}) {
+            window.changed = true;  // the number, the key poll, the ball
+            pace(c + drawn);
+        }
+        pace(c + 77'000'000);  // the tick's pause
+        ASSERT_EQ(window.shown.size(), shownBefore + 2);
+        EXPECT_LT(window.shown.back() - (c + 14'100'000), Refresh);  // the ball within a refresh
+        if (i > 1) {
+            EXPECT_LE(window.waits.size() - waitsBefore, 4u);
+        }
+        waitsBefore = window.waits.size();
+    }
+}
+
+TEST_F(PacerTest, AWaitForAKeySleepsUntilAnEventOrItsLimitAndLetsNoKeyIn) {
+    // Nothing to show: one wait, ended by the event at 300 ms; the events stay for the next pace.
+    window.events = {300 * Ms};
+    const Nanos reached = pacer.idle(10 * Ms, Never);
+    EXPECT_EQ(window.waits, (std::vector<Nanos>{Never}));
+    EXPECT_TRUE(window.takes.empty());
+    EXPECT_EQ(reached, pacer.modeledAt(window.real));
+    EXPECT_GE(reached, 300 * Ms);
+    pace(reached + 500'000);
+    ASSERT_EQ(window.takes.size(), 1u);
+
+    // A change just drawn is shown first, then the wait lasts until the limit (a cursor's blink).
+    window.changed = true;
+    const Nanos blink = reached + 250 * Ms;
+    const Nanos woke = pacer.idle(reached + 500'000, blink);
+    EXPECT_EQ(window.shown.size(), 1u);
+    EXPECT_EQ(window.waits.back(), pacer.dueAt(blink));
+    EXPECT_GE(woke, blink);
+
+    // A change that must wait for its refresh: the wait ends there, shows it, and goes on.
+    const Nanos t = woke + Ms / 2;
+    window.changed = true;
+    pace(t);
+    ASSERT_EQ(window.shown.size(), 2u);
+    window.changed = true;
+    const std::size_t waits = window.waits.size();
+    pacer.idle(t, t + 200 * Ms);
+    ASSERT_EQ(window.shown.size(), 3u);
+    EXPECT_GE(window.shown[2] - window.shown[1], Refresh);
+    EXPECT_LT(window.shown[2] - window.shown[1], Refresh + Ms);
+    EXPECT_EQ(window.waits.size(), waits + 2);
+    EXPECT_EQ(window.waits.back(), pacer.dueAt(t + 200 * Ms));
+}
+
+TEST_F(PacerTest, TheFatalReportIsShownWithoutWaitingForTheRefresh) {
+    window.changed = true;
+    pace(Ms);
+    window.changed = true;
+    pacer.showAtOnce();
+    pace(2 * Ms);
+    EXPECT_EQ(window.shown.size(), 2u);
 }
 
 }  // namespace
