@@ -171,26 +171,6 @@ int roundHalfEven(double value) {
     return static_cast<int>(nearestEven(value, Coord{INT_MAX}));
 }
 
-void PixelRect::include(int x, int y) {
-    if (empty()) {
-        x1 = x2 = x;
-        y1 = y2 = y;
-        return;
-    }
-    x1 = std::min(x1, x), x2 = std::max(x2, x);
-    y1 = std::min(y1, y), y2 = std::max(y2, y);
-}
-
-void PixelRect::include(const PixelRect& other) {
-    if (other.empty()) return;
-    if (empty()) {
-        *this = other;
-        return;
-    }
-    x1 = std::min(x1, other.x1), x2 = std::max(x2, other.x2);
-    y1 = std::min(y1, other.y1), y2 = std::max(y2, other.y2);
-}
-
 Screen::Screen() = default;
 
 void Screen::touched(const PixelRect& area) {
@@ -204,10 +184,12 @@ void Screen::set(int x, int y, int colour) {
     touched(PixelRect{x, y, x, y});
 }
 
-PixelRect Screen::takeDirty(int page) {
-    if (page < 0 || page > 1) return PixelRect{};
-    PixelRect taken = dirty_[page];
-    dirty_[page] = PixelRect{};
+PixelRect Screen::takeDirty(int page) { return takeDirtyArea(page).bounds(); }
+
+DirtyArea Screen::takeDirtyArea(int page) {
+    if (page < 0 || page > 1) return DirtyArea{};
+    DirtyArea taken = dirty_[page];
+    dirty_[page].clear();
     return taken;
 }
 
@@ -218,7 +200,7 @@ void Screen::setScreenPages(int activePage, int visiblePage) {
         for (int p = 0; p < 2; ++p) {
             pages_[p].fill(0);
             cursor_[p] = Cursor{};
-            dirty_[p] = WholePage;
+            dirty_[p].include(WholePage);
         }
         textColor_ = 15;
         drawingColor_ = 15;
@@ -229,7 +211,7 @@ void Screen::setScreenPages(int activePage, int visiblePage) {
     active_ = activePage;
     if (visiblePage != visible_) {
         visible_ = visiblePage;
-        dirty_[visible_] = WholePage;
+        dirty_[visible_].include(WholePage);
         ++visibleChanges_;
     }
 }

@@ -9,17 +9,11 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dirty_area.h"
+#include "platform/pixel_rect.h"
 #include "platform/platform.h"
 
 namespace platform {
-
-// A rectangle of pixels, corners included; empty when x1 > x2.
-struct PixelRect {
-    int x1 = 0, y1 = 0, x2 = -1, y2 = -1;
-    bool empty() const { return x1 > x2 || y1 > y2; }
-    void include(int x, int y);
-    void include(const PixelRect& other);
-};
 
 using Page = std::array<std::uint8_t, ScreenWidth * ScreenHeight>;
 
@@ -67,8 +61,10 @@ public:
     void restoreLastPoint(double x, double y) { lastX_ = x; lastY_ = y; }
 
     // Pixels written on a page since the last take, for presenting only what changed. A page
-    // that becomes the visible one counts as written whole.
+    // that becomes the visible one counts as written whole. takeDirty gives the one rectangle
+    // around them; takeDirtyArea the few rectangles that they lie in.
     PixelRect takeDirty(int page);
+    DirtyArea takeDirtyArea(int page);
     // Counts every change of the visible page (pixels or which page is shown).
     std::uint64_t visibleChanges() const { return visibleChanges_; }
 
@@ -87,7 +83,7 @@ private:
 
     std::array<Page, 2> pages_{};
     std::array<Cursor, 2> cursor_{};
-    std::array<PixelRect, 2> dirty_{};
+    std::array<DirtyArea, 2> dirty_{};
     bool modeEntered_ = false;
     int active_ = 0;
     int visible_ = 0;

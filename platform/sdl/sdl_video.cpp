@@ -1,5 +1,6 @@
 #include "platform/sdl/sdl_video.h"
 
+#include <array>
 #include <cstring>
 #include <stdexcept>
 #include <string>
@@ -97,36 +98,46 @@ void Video::present(Screen& screen) {
     SDL_Surface* surface = fit();
     if (surface == nullptr) return;
     const int visible = screen.visiblePage();
-    PixelRect changed = screen.takeDirty(visible);
+    DirtyArea changed = screen.takeDirtyArea(visible);
     if (visible != shownPage_) {
         shownPage_ = visible;
         whole_ = true;
     }
-    if (whole_) changed = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
+    if (whole_) {
+        changed.clear();
+        changed.include({0, 0, ScreenWidth - 1, ScreenHeight - 1});
+    }
 
-    media::Area drawn;
-    if (!changed.empty()) {
-        SDL_Surface* canvas = shadow_ != nullptr ? shadow_ : surface;
-        if (canvas == surface && whole_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-        if (SDL_MUSTLOCK(canvas)) SDL_LockSurface(canvas);
-        const int pitch = canvas->pitch / 4;
-        auto* origin = static_cast<std::uint32_t*>(canvas->pixels);
-        if (canvas == surface) origin += view_.y * pitch + view_.x;
-        drawn = scaler_.draw(screen.page(visible), changed, origin, pitch);
-        if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+    // Each changed rectangle is drawn and put on the display by itself: the time in the corner
+    // and the ball in the middle do not redraw everything between them.
+    std::array<SDL_Rect, DirtyArea::Capacity> updated{};
+    int count = 0;
+    SDL_Surface* canvas = shadow_ != nullptr ? shadow_ : surface;
+    if (whole_ && !changed.empty()) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
+    if (SDL_MUSTLOCK(canvas)) SDL_LockSurface(canvas);
+    const int pitch = canvas->pitch / 4;
+    auto* origin = static_cast<std::uint32_t*>(canvas->pixels);
+    if (canvas == surface) origin += view_.y * pitch + view_.x;
+    for (const PixelRect& rect : changed) {
+        const media::Area drawn = scaler_.draw(screen.page(visible), rect, origin, pitch);
+        if (drawn.w > 0 && drawn.h > 0) updated[count++] = SDL_Rect{drawn.x, drawn.y, drawn.w, drawn.h};
+    }
+    if (SDL_MUSTLOCK(canvas)) SDL_UnlockSurface(canvas);
+    for (int i = 0; i < count; ++i) {
+        SDL_Rect& rect = updated[i];
+        const SDL_Rect from = rect;
+        rect.x += view_.x;
+        rect.y += view_.y;
         if (canvas == shadow_) {
-            if (whole_) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-            SDL_Rect from{drawn.x, drawn.y, drawn.w, drawn.h};
-            SDL_Rect to{view_.x + drawn.x, view_.y + drawn.y, drawn.w, drawn.h};
+            SDL_Rect to = rect;
             SDL_BlitSurface(shadow_, &from, surface, &to);
         }
     }
 
     if (whole_ || exposed_) {
         SDL_UpdateWindowSurface(window_);
-    } else if (drawn.w > 0 && drawn.h > 0) {
-        const SDL_Rect rect{view_.x + drawn.x, view_.y + drawn.y, drawn.w, drawn.h};
-        SDL_UpdateWindowSurfaceRects(window_, &rect, 1);
+    } else if (count > 0) {
+        SDL_UpdateWindowSurfaceRects(window_, updated.data(), count);
     }
     whole_ = exposed_ = false;
 }
