@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing Lullaway need, the browser
 # test's pinned npm packages, and the sources of zlib and libpng that the WebAssembly build
-# compiles (Debian ships them only for the native machine). Runs apt-get directly as root,
-# through sudo otherwise.
+# compiles (Debian ships them only for the native machine); with --bench also what the window
+# benchmark (bench/window_idle.sh) needs besides. Runs apt-get directly as root, through sudo
+# otherwise.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 
@@ -17,6 +18,9 @@ packages=(
   emscripten nodejs chromium                      # the browser build and its tests
   bzip2 xz-utils                                  # unpacking the sources that build for the browser
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(dosbox libxtst-dev libxdamage-dev)   # the baseline, and XTEST presses seen by XDamage
+fi
 
 missing=()
 for p in "${packages[@]}"; do

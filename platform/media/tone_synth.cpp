@@ -44,6 +44,11 @@ void ToneSynth::schedule(const QueuedTone& tone) {
     scheduledEnd_ = tone.start + tone.steps * ToneQueue::StepNanos;
 }
 
+bool ToneSynth::silent() {
+    std::lock_guard lock(mutex_);
+    return !running_ && size_ == 0 && gain_ == 0;
+}
+
 bool ToneSynth::popSegment(Segment& segment) {
     if (size_ == 0) return false;
     segment = ring_[head_];

@@ -30,6 +30,9 @@ public:
     // Audio thread: the next `count` samples, mono, in [-1, 1].
     void render(float* out, std::size_t count);
 
+    // Any thread: nothing waits to sound and the last tone has faded out.
+    bool silent();
+
 private:
     struct Segment {
         int frequency = 0;  // 0: a rest between tones

@@ -15,39 +15,29 @@ void Pacer::lookAtEvents(Nanos real) {
     hooks_.takeEvents();
 }
 
-void Pacer::showIfDue(Nanos real, bool ahead) {
+void Pacer::showIfDue(Nanos real, bool settled) {
     changeHeld_ = false;
     if (!hooks_.changeWaiting()) return;
-    changedSinceWake_ = true;
+    if (!changeSeen_) {
+        changeSeen_ = true;
+        changeSince_ = real;
+    }
     const Nanos slot = nextSlot();
-    // A game that is behind (woken late for a refresh, catching up) shows its page once it has
-    // caught up, so that the page shown is the one of the moment; unless that takes long.
-    const bool onTime = real >= slot && (ahead || real >= slot + hooks_.refreshPeriod());
-    if (!(showAtOnce_ || hooks_.keyReadSinceShown() || onTime)) {
-        changeHeld_ = true;
+    // What the game draws while it runs ahead is shown together when it settles (sleeps or
+    // waits for a key); a game that does not settle for a refresh is shown all the same.
+    const bool due = real >= slot && (settled || real >= changeSince_ + hooks_.refreshPeriod());
+    if (!(showAtOnce_ || hooks_.keyReadSinceShown() || due)) {
+        changeHeld_ = real < slot;
         return;
     }
     hooks_.show();
     lastShown_ = real;
     showAtOnce_ = false;
-}
-
-Nanos Pacer::wakeAt(Nanos due, Nanos real) const {
-    // A change that waits for its refresh is shown then: the game waits for it, even past its
-    // own moment, unless input has come that the game should read first.
-    if (changeHeld_) return inputCame_ ? std::min(due, nextSlot()) : nextSlot();
-    // The page keeps changing (it changed before the last sleep and since) and the game would
-    // sleep anyway: it sleeps to the next refresh at least, where the next change will be
-    // shown. An animation then wakes once a refresh, however short its steps.
-    const bool animating = changedSinceWake_ && changedBeforeSleep_;
-    if (animating && !inputCame_ && due - real >= SleepFrom) return std::max(due, nextSlot());
-    return due;
+    changeSeen_ = false;
 }
 
 Nanos Pacer::sleep(Nanos until) {
-    changedBeforeSleep_ = changedSinceWake_;
-    changedSinceWake_ = false;
-    if (hooks_.waitUntil(until)) eventWaiting_ = inputCame_ = true;
+    if (hooks_.waitUntil(until)) eventWaiting_ = true;
     const Nanos real = hooks_.realNow();
     // The wait has looked at the window; a wait that ended without an event found none.
     nextLook_ = real + LookEvery;
@@ -62,17 +52,14 @@ void Pacer::keepPace(Nanos modeled) {
     Nanos real = hooks_.realNow();
     if (real - dueAt(modeled) > ForgetLag) anchor(modeled, real);
     const Nanos due = dueAt(modeled);
-    inputCame_ = false;
     for (bool slept = false;; slept = true) {
         if (eventWaiting_ || real >= nextLook_) lookAtEvents(real);
-        const bool ahead = due > real;
-        showIfDue(real, ahead);
-        if (!ahead) return;
-        // A game only just ahead goes on, unless a change waits for its refresh; once asleep,
-        // it sleeps until real time has reached modeled time, not merely come close.
-        const bool deferred = changeHeld_ && !inputCame_;
-        if (!slept && !deferred && due - real < SleepFrom) return;
-        real = sleep(wakeAt(due, real));
+        // Up to a refresh ahead the game goes on; beyond it, it sleeps until it is due.
+        const bool sleeps = due - real >= hooks_.refreshPeriod();
+        showIfDue(real, sleeps || slept);
+        if (!sleeps) return;
+        // A change that waits for its refresh is shown then, on the way.
+        real = sleep(changeHeld_ ? std::min(due, nextSlot()) : due);
     }
 }
 

@@ -1,9 +1,10 @@
 // Keeps the window build's modeled time in step with real time and decides when the window's
-// thread wakes: the game never runs ahead of the real clock, a lag of more than 100 ms is
-// forgotten rather than raced, every wait is one sleep until its moment is due or an event
-// comes, a change of the page is shown at most once a display refresh (at once when it follows
-// a key), and a wait for a key sleeps until input may have come. Used by the window backend; the
-// clock, the sleep, the events and the presenting are hooks, so that it runs under a fake clock.
+// thread wakes: the game runs at most one display refresh ahead of the real clock, a lag of more
+// than 100 ms is forgotten rather than raced, every wait is one sleep until its moment is due or
+// an event comes, what the game draws is shown when it settles and at most once a refresh (at
+// once when it follows a key), and a wait for a key sleeps until input may have come. Used by
+// the window backend; the clock, the sleep, the events and the presenting are hooks, so that it
+// runs under a fake clock in tests.
 #pragma once
 
 #include "platform/backend.h"
@@ -16,8 +17,6 @@ public:
     // Modeled time between two readings of the real clock: keepPace is called after every
     // platform call, so below this it returns at once.
     static constexpr Nanos CheckEvery = 250'000;
-    // The game sleeps only when it is this far ahead; below it, it simply goes on.
-    static constexpr Nanos SleepFrom = 1'000'000;
     // A lag beyond this (the window was dragged, the machine was busy) is forgotten.
     static constexpr Nanos ForgetLag = 100'000'000;
     // While the game runs without sleeping, the window's events are still looked at this often.
@@ -47,9 +46,9 @@ public:
 
     // Modeled time `modeled` corresponds to real time `real` from now on.
     void anchor(Nanos modeled, Nanos real);
-    // Modeled time has reached `modeled`: looks at events and presents what is due, and sleeps
-    // until real time has caught up. While the page keeps changing, the sleep lasts until the
-    // next refresh, so that changes closer together than a refresh cost one wake-up.
+    // Modeled time has reached `modeled`: looks at events and presents what is due. Up to one
+    // refresh ahead of real time the game goes on; further ahead it sleeps until real time has
+    // caught up, so that what it draws within a refresh costs one wake-up and one present.
     void keepPace(Nanos modeled);
     // The game, at `modeled`, waits for a key with nothing due before modeled time `until`
     // (Never: no limit): shows what waits to be shown, then sleeps until an event waits or
@@ -65,10 +64,9 @@ public:
 
 private:
     void lookAtEvents(Nanos real);
-    // Presents a change that waits if it may be shown now; `ahead`: the game has caught up.
-    void showIfDue(Nanos real, bool ahead);
-    // Where a sleep of the game, due at `due`, should end.
-    Nanos wakeAt(Nanos due, Nanos real) const;
+    // Presents a change that waits if it may be shown now; `settled`: the game is about to
+    // sleep or has just woken, and is not in the middle of drawing.
+    void showIfDue(Nanos real, bool settled);
     // One sleep until `until` or an event; returns the real time after it.
     Nanos sleep(Nanos until);
     Nanos nextSlot() const { return lastShown_ + hooks_.refreshPeriod(); }
@@ -80,10 +78,9 @@ private:
     bool checkedOnce_ = false;
     Nanos nextLook_ = 0;
     bool eventWaiting_ = false;    // a sleep ended because of an event not yet taken
-    bool inputCame_ = false;       // an event came during this keepPace: no sleep past `due`
     bool changeHeld_ = false;      // a change waits for its refresh
-    bool changedSinceWake_ = false;  // the page changed since the game last woke
-    bool changedBeforeSleep_ = false; // and before that sleep
+    bool changeSeen_ = false;      // a change waits to be shown, since real time changeSince_
+    Nanos changeSince_ = 0;
     bool showAtOnce_ = false;
     Nanos lastShown_ = -(Nanos{1} << 62);
 };

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "platform/machine.h"
+#include "platform/tone_queue.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/trace.h"
 #include "platform/sdl/x11_desktop.h"
@@ -189,7 +190,7 @@ void WindowBackend::handle(const SDL_Event& event) {
 }
 
 void WindowBackend::toneQueued(const QueuedTone& tone) {
-    if (audio_) audio_->schedule(tone);
+    if (audio_) audio_->schedule(tone, pacer_.dueAt(tone.start + tone.steps * ToneQueue::StepNanos));
 }
 
 void WindowBackend::fatalShown(Machine&, std::string_view) {

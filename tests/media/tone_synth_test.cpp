@@ -151,3 +151,21 @@ TEST(ToneSynth, HighTonesAreBandLimitedAndTonesBeyondHearingAreSilent) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ToneSynth, IsSilentOnlyOnceTheLastToneHasFadedOut) {
+    ToneSynth synth(Rate);
+    EXPECT_TRUE(synth.silent());
+    Feed feed{synth};
+    feed.tone(1000, 6);
+    EXPECT_FALSE(synth.silent());  // waiting to sound
+    render(synth, LeadInSamples + 200);
+    EXPECT_FALSE(synth.silent());  // sounding
+    // Six steps are about 494 samples; the fade out takes 72 more.
+    const std::vector<float> tail = render(synth, 1000);
+    EXPECT_LT(lastSound(tail), 1000u);
+    EXPECT_TRUE(synth.silent());
+}
+
+}  // namespace

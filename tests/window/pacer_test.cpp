@@ -1,8 +1,8 @@
-// The window's pacing under a fake clock and a fake window: the game never runs ahead of real
-// time, a short lag is caught up and a long one forgotten, every wait is one sleep that an event
-// ends early, changes are shown at most once a refresh (at once after a key) and an animation
-// wakes once a refresh, a play tick is shown on time, and a wait for a key sleeps until input
-// may have come without letting any key in.
+// The window's pacing under a fake clock and a fake window: the game never runs more than a
+// refresh ahead of real time, a short lag is caught up and a long one forgotten, every wait is
+// one sleep that an event ends early, changes are shown when the game settles and at most once a
+// refresh (at once after a key), an animation wakes once a refresh, a play tick is shown on time
+// in one present, and a wait for a key sleeps until input may have come without letting any key in.
 #include "platform/sdl/pacer.h"
 
 #include <gtest/gtest.h>
@@ -68,19 +68,20 @@ struct PacerTest : ::testing::Test {
     Pacer pacer{window};
     void SetUp() override { pacer.anchor(0, 0); }
 
-    // Modeled time goes on to `t`, as after a platform call; the game never runs ahead of real time.
+    // Modeled time goes on to `t`, as after a platform call; the game is never a refresh ahead.
     void pace(Nanos t) {
         pacer.keepPace(t);
-        EXPECT_GT(window.real, pacer.dueAt(t) - Pacer::SleepFrom) << "ahead at " << t;
+        EXPECT_GT(window.real, pacer.dueAt(t) - Refresh) << "ahead at " << t;
     }
 };
 
-TEST_F(PacerTest, SleepsOnceUntilRealTimeHasReachedModeledTime) {
+TEST_F(PacerTest, AGameMoreThanARefreshAheadSleepsOnceUntilRealTimeHasReachedIt) {
     struct Case {
         Nanos ahead;
         bool sleeps;
     };
-    for (const Case c : {Case{Ms / 2, false}, Case{Ms, true}, Case{50 * Ms, true}, Case{2000 * Ms, true}}) {
+    for (const Case c : {Case{Ms / 2, false}, Case{Refresh - Ms, false}, Case{Refresh, true}, Case{50 * Ms, true},
+                         Case{2000 * Ms, true}}) {
         SCOPED_TRACE(c.ahead);
         window = FakeWindow{};
         window.real = 5 * Ms;
@@ -106,19 +107,19 @@ TEST_F(PacerTest, CatchesUpAShortLagButForgetsALongOne) {
     window.real = 60 * Ms;
     for (Nanos t = Ms; t < 59 * Ms; t += Ms) pacer.keepPace(t);
     EXPECT_TRUE(window.waits.empty());
-    pacer.keepPace(62 * Ms);
-    EXPECT_GE(window.real, 62 * Ms);
+    pacer.keepPace(80 * Ms);
+    EXPECT_GE(window.real, 80 * Ms);
 
     // Half a second behind: that lag is forgotten, and the game is paced from where it is.
     window.waits.clear();
     const Nanos stalledAt = window.real + 500 * Ms;
     window.real = stalledAt;
-    pacer.keepPace(63 * Ms);
+    pacer.keepPace(81 * Ms);
     EXPECT_TRUE(window.waits.empty());
-    pacer.keepPace(68 * Ms);
+    pacer.keepPace(101 * Ms);
     ASSERT_EQ(window.waits.size(), 1u);
-    EXPECT_GE(window.real, stalledAt + 5 * Ms);
-    EXPECT_LT(window.real, stalledAt + 6 * Ms);
+    EXPECT_GE(window.real, stalledAt + 20 * Ms);
+    EXPECT_LT(window.real, stalledAt + 21 * Ms);
 }
 
 TEST_F(PacerTest, AnEventEndsTheSleepAndIsTakenBeforeTheSleepGoesOn) {
@@ -151,19 +152,21 @@ TEST_F(PacerTest, AnAnimationIsShownAndWokenOnceARefresh) {
     for (; t < 2000 * Ms; t += Step) {
         window.changed = true;
         pace(t);
-        EXPECT_LT(pacer.dueAt(t) - window.real, Step + Ms);
-        EXPECT_LT(window.real - pacer.dueAt(t), Refresh + Step) << "behind at " << t;
+        EXPECT_LT(window.real - pacer.dueAt(t), Refresh) << "behind at " << t;
     }
     const auto refreshes = static_cast<std::size_t>(window.real / Refresh);
     EXPECT_LE(window.waits.size(), refreshes + 2);
-    EXPECT_LE(window.shown.size(), refreshes + 2);
-    EXPECT_GE(window.shown.size(), refreshes - 2);
-    for (std::size_t i = 1; i < window.shown.size(); ++i) EXPECT_GE(window.shown[i] - window.shown[i - 1], Refresh);
+    ASSERT_GE(window.shown.size(), 2u);
+    // Shown steadily, never twice within a refresh and never more than a step late for it.
+    for (std::size_t i = 1; i < window.shown.size(); ++i) {
+        EXPECT_GE(window.shown[i] - window.shown[i - 1], Refresh);
+        EXPECT_LE(window.shown[i] - window.shown[i - 1], Refresh + Step + Ms);
+    }
 }
 
-TEST_F(PacerTest, AChangeHeldForItsRefreshNeverLetsTheGameRunAhead) {
+TEST_F(PacerTest, AChangeHeldForItsRefreshIsShownThenOnTheWayToTheGamesMoment) {
     window.changed = true;
-    pace(Ms);
+    pace(20 * Ms);
     // Half a millisecond before the next refresh, a change is held and the game is 50 ms ahead:
     // it is shown at the refresh, and the game still sleeps until its own moment.
     for (const bool inputCame : {false, true}) {
@@ -181,21 +184,30 @@ TEST_F(PacerTest, AChangeHeldForItsRefreshNeverLetsTheGameRunAhead) {
     }
 }
 
-TEST_F(PacerTest, AChangeThatFollowsAKeyIsShownAtOnce) {
+TEST_F(PacerTest, WhatIsDrawnIsShownWhenTheGameSettlesButAtOnceWhenItFollowsAKey) {
+    // Drawn while the game runs ahead: shown when it goes to sleep, all together.
     window.changed = true;
-    pace(Ms);
+    pace(5 * Ms);
+    pace(10 * Ms);
+    EXPECT_TRUE(window.shown.empty());
+    pace(40 * Ms);
     ASSERT_EQ(window.shown.size(), 1u);
-    // Right after a present, a change waits for the next refresh...
-    window.real = 2 * Ms;
+    EXPECT_EQ(window.shown[0], 0);
+
+    // Shown by a wait for a key at 100 ms; 2 ms later the game draws again, 1 ms ahead.
+    window.real = 100 * Ms;
     window.changed = true;
-    pacer.keepPace(1'800'000);
-    EXPECT_EQ(window.shown.size(), 1u);
-    // ...but not once the game has read a key: it is shown at the next pace, before any sleep
-    // (the title's clearPage costs 22 ms of modeled time after the Space was read).
-    window.keysRead = 1;
-    pacer.keepPace(24 * Ms);
+    pacer.idle(pacer.modeledAt(window.real), pacer.modeledAt(window.real));
     ASSERT_EQ(window.shown.size(), 2u);
-    EXPECT_EQ(window.shown[1], 2 * Ms);
+    window.real = 102 * Ms;
+    window.changed = true;
+    pacer.keepPace(pacer.modeledAt(103 * Ms));
+    EXPECT_EQ(window.shown.size(), 2u);  // held for the refresh
+    // Once the game has read a key, what it draws is shown at once.
+    window.keysRead = 1;
+    pacer.keepPace(pacer.modeledAt(103'500'000));
+    ASSERT_EQ(window.shown.size(), 3u);
+    EXPECT_EQ(window.shown[2], 102 * Ms);
 }
 
 TEST_F(PacerTest, APlayTickIsShownOnTimeInAFewWakeUps) {
@@ -208,19 +220,17 @@ TEST_F(PacerTest, APlayTickIsShownOnTimeInAFewWakeUps) {
         const Nanos c = i * Tick;
         pace(c);
         const std::size_t shownBefore = window.shown.size();
-        window.changed = true;
-        pace(c + 7'500'000);  // "Time:"
-        ASSERT_EQ(window.shown.size(), shownBefore + 1);
-        EXPECT_LT(window.shown.back() - c, Ms);  // the tick shows on time
-        for (const Nanos drawn : {Nanos{13'500'000}, Nanos{14'000'000}, Nanos{14'100'000}}) {
-            window.changed = true;  // the number, the key poll, the ball
+        for (const Nanos drawn : {Nanos{7'500'000}, Nanos{13'500'000}, Nanos{14'000'000}, Nanos{14'100'000}}) {
+            window.changed = true;  // "Time:", the number, the key poll, the ball
             pace(c + drawn);
         }
         pace(c + 77'000'000);  // the tick's pause
-        ASSERT_EQ(window.shown.size(), shownBefore + 2);
-        EXPECT_LT(window.shown.back() - (c + 14'100'000), Refresh);  // the ball within a refresh
+        // All of it in one present, on time.
+        ASSERT_EQ(window.shown.size(), shownBefore + 1);
+        EXPECT_GE(window.shown.back(), c);
+        EXPECT_LT(window.shown.back() - c, Ms);
         if (i > 1) {
-            EXPECT_LE(window.waits.size() - waitsBefore, 4u);
+            EXPECT_LE(window.waits.size() - waitsBefore, 2u);  // the tick's pause and its clock wait
         }
         waitsBefore = window.waits.size();
     }
@@ -246,9 +256,8 @@ TEST_F(PacerTest, AWaitForAKeySleepsUntilAnEventOrItsLimitAndLetsNoKeyIn) {
     EXPECT_GE(woke, blink);
 
     // A change that must wait for its refresh: the wait ends there, shows it, and goes on.
-    const Nanos t = woke + Ms / 2;
     window.changed = true;
-    pace(t);
+    const Nanos t = pacer.idle(woke, woke + 5 * Ms);
     ASSERT_EQ(window.shown.size(), 2u);
     window.changed = true;
     const std::size_t waits = window.waits.size();
@@ -262,10 +271,10 @@ TEST_F(PacerTest, AWaitForAKeySleepsUntilAnEventOrItsLimitAndLetsNoKeyIn) {
 
 TEST_F(PacerTest, TheFatalReportIsShownWithoutWaitingForTheRefresh) {
     window.changed = true;
-    pace(Ms);
+    pace(20 * Ms);
     window.changed = true;
     pacer.showAtOnce();
-    pace(2 * Ms);
+    pace(21 * Ms);
     EXPECT_EQ(window.shown.size(), 2u);
 }
 
