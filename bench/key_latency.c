@@ -4,13 +4,15 @@
  * effect. Prints the latency in milliseconds, or "timeout". Built and run by
  * bench/window_idle.sh, never by the build.
  *
- *   key_latency WINDOW KEYSYM [MIN_AREA [TIMEOUT_MS]]     e.g. key_latency 0x400001 space 1 */
+ *   key_latency WINDOW KEYSYM [MIN_AREA [TIMEOUT_MS]]     e.g. key_latency 0x400001 space 1
+ *   key_latency WINDOW close      asks the window to close, as a window manager does */
 #include <X11/Xlib.h>
 #include <X11/extensions/XTest.h>
 #include <X11/extensions/Xdamage.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <time.h>
 
 static double now_ms(void) {
@@ -37,12 +39,30 @@ static int wait_damage(Display* d, int damage_event, long min_area, double until
     }
 }
 
+/* WM_DELETE_WINDOW, as a window manager sends it when the player closes the window. */
+static int ask_to_close(Window window) {
+    Display* d = XOpenDisplay(NULL);
+    if (d == NULL) return 2;
+    XEvent e;
+    memset(&e, 0, sizeof e);
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = (long)XInternAtom(d, "WM_DELETE_WINDOW", False);
+    e.xclient.data.l[1] = CurrentTime;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XCloseDisplay(d);
+    return 0;
+}
+
 int main(int argc, char** argv) {
     if (argc < 3) {
         fprintf(stderr, "usage: key_latency WINDOW KEYSYM [MIN_AREA [TIMEOUT_MS]]\n");
         return 2;
     }
     const Window window = (Window)strtoul(argv[1], NULL, 0);
+    if (strcmp(argv[2], "close") == 0) return ask_to_close(window);
     const KeySym sym = XStringToKeysym(argv[2]);
     const long min_area = argc > 3 ? atol(argv[3]) : 1;
     const int timeout = argc > 4 ? atoi(argv[4]) : 2000;

@@ -177,6 +177,20 @@ for _ in $(seq "$presses"); do
 done
 kill "$pid"; wait "$pid" 2>/dev/null
 
+echo "-- closing the window: from the request to the end of the program"
+closes=""
+for screen in "title screen" "level announcement" play; do
+    launch "$game"
+    sleep 5
+    [ "$screen" != "title screen" ] && key space && sleep 1.5
+    [ "$screen" = play ] && key space && sleep 1
+    start=$(date +%s%N)
+    ./key_latency "$window" close
+    wait "$pid" 2>/dev/null
+    closes="$closes${closes:+, }$screen $(( ($(date +%s%N) - start) / 1000000 )) ms"
+done
+echo "  $closes"
+
 echo "-- play ticks in real time (measurement build)"
 launch "$trace_build/lullaway"
 sleep 5; key space; sleep 1.5; key space; sleep 8.5
