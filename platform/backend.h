@@ -32,6 +32,7 @@ public:
     // handles its events and presents the visible page; the headless harness carries out the
     // script's commands that are due. Either may press keys (machine.keys().press) or end the
     // program (machine.stop(0), which throws). Called often; must be cheap when nothing is due.
+    // machine.spentOn() says what the time was spent on (a key poll, a wait on the clock).
     virtual void keepPace(Machine& machine) = 0;
     // The game waits for a key with nothing else to do until modeled time `until` (Never: no
     // limit). The backend may block until a key may have come or `until` is due, whichever is

@@ -23,7 +23,7 @@ Machine& Machine::current() {
     return *currentMachine;
 }
 
-void Machine::spend(Nanos cost) {
+void Machine::spend(Nanos cost, Spent on) {
     ++spends_;
     if (cost > 0) now_ += cost;
     // The backend sees each moment once: a step that takes no time brings it nothing new, and
@@ -31,7 +31,9 @@ void Machine::spend(Nanos cost) {
     // which a recording can name by the moment alone.
     if (!stopping_ && now_ != pacedAt_) {
         pacedAt_ = now_;
+        spentOn_ = on;
         backend_.keepPace(*this);
+        spentOn_ = Spent::Work;
     }
 }
 
@@ -40,7 +42,8 @@ void Machine::waitUntil(Nanos t) { spend(t - now_); }
 float Machine::readClock(Nanos cost) {
     const bool straightAfterAReading = spends_ == spendsAtClockRead_;
     spend(cost);
-    if (straightAfterAReading && clock_.ticksAt(now_) == tickAtClockRead_) waitUntil(clock_.nextTickAfter(now_));
+    if (straightAfterAReading && clock_.ticksAt(now_) == tickAtClockRead_)
+        spend(clock_.nextTickAfter(now_) - now_, Spent::ClockWait);
     spendsAtClockRead_ = spends_;
     tickAtClockRead_ = clock_.ticksAt(now_);
     return clock_.secondsAt(now_);
@@ -57,7 +60,7 @@ std::string Machine::pollKey(Nanos cost, Nanos wakeBy) {
         // all have found nothing.
         if (reached != Never && reached > now_ + cost) now_ += (reached - now_ - 1) / cost * cost;
     }
-    spend(cost);
+    spend(cost, Spent::KeyPoll);
     std::string key = keys_.take();
     polledEmpty_ = key.empty();
     spendsAtEmptyPoll_ = spends_;

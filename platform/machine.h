@@ -40,9 +40,16 @@ public:
     Backend& backend() { return backend_; }
     Nanos now() const { return now_; }
 
+    // What the modeled time that the backend keeps pace with was last spent on: a key poll
+    // (the keyboard buffer is read right after), the wait for the clock's next tick, or
+    // anything else. The window lets a key that waits be read without a sleep first, and ends
+    // a wait on the clock exactly on its tick.
+    enum class Spent { Work, KeyPoll, ClockWait };
+    Spent spentOn() const { return spentOn_; }
+
     // Lets `cost` of modeled time pass; the backend keeps pace (once for each moment reached:
     // not again when no time has passed since it last did).
-    void spend(Nanos cost);
+    void spend(Nanos cost, Spent on = Spent::Work);
     // Lets modeled time pass until t (nothing when t is not later than now).
     void waitUntil(Nanos t);
     // Ends the program: the backend silences and closes, then ProgramEnd unwinds the stack.
@@ -74,6 +81,7 @@ private:
     std::uint64_t spendsAtEmptyPoll_ = 0;
     bool polledEmpty_ = false;
     bool stopping_ = false;
+    Spent spentOn_ = Spent::Work;
 };
 
 // Runs `program` on a new machine with this backend, from the given time of day, until it

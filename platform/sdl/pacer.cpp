@@ -44,22 +44,26 @@ Nanos Pacer::sleep(Nanos until) {
     return real;
 }
 
-void Pacer::keepPace(Nanos modeled) {
-    if (checkedOnce_ && modeled >= lastChecked_ && modeled - lastChecked_ < CheckEvery) return;
+void Pacer::keepPace(Nanos modeled, Next next) {
+    if (next == Next::Work && checkedOnce_ && modeled >= lastChecked_ && modeled - lastChecked_ < CheckEvery) return;
     checkedOnce_ = true;
     lastChecked_ = modeled;
 
     Nanos real = hooks_.realNow();
     if (real - dueAt(modeled) > ForgetLag) anchor(modeled, real);
     const Nanos due = dueAt(modeled);
+    bool woken = false;
     for (bool slept = false;; slept = true) {
         if (eventWaiting_ || real >= nextLook_) lookAtEvents(real);
-        // Up to a refresh ahead the game goes on; beyond it, it sleeps until it is due.
-        const bool sleeps = due - real >= hooks_.refreshPeriod();
+        // Up to a refresh ahead the game goes on; beyond it, it sleeps until it is due. Input
+        // lets it go on a little further, so that it reaches the key before it sleeps.
+        const bool hurried = next != Next::ClockTick && (woken || (next == Next::KeyRead && hooks_.keysWaiting()));
+        const bool sleeps = due - real >= (hurried ? 2 : 1) * hooks_.refreshPeriod();
         showIfDue(real, sleeps || slept);
         if (!sleeps) return;
         // A change that waits for its refresh is shown then, on the way.
         real = sleep(changeHeld_ ? std::min(due, nextSlot()) : due);
+        woken = eventWaiting_;
     }
 }
 

@@ -34,8 +34,9 @@ public:
         virtual void takeEvents() = 0;
         // Whether the window must be drawn: the visible page changed, or the window needs it.
         virtual bool changeWaiting() = 0;
-        // Whether the game has read a key since the last present.
+        // Whether the game has read a key since the last present, and whether keys wait.
         virtual bool keyReadSinceShown() = 0;
+        virtual bool keysWaiting() = 0;
         // Presents the visible page.
         virtual void show() = 0;
         // The display's refresh period.
@@ -46,10 +47,16 @@ public:
 
     // Modeled time `modeled` corresponds to real time `real` from now on.
     void anchor(Nanos modeled, Nanos real);
+    // What the game does once keepPace returns: reads the keyboard buffer, acts on the clock's
+    // tick that it has waited for, or anything else.
+    enum class Next { Work, KeyRead, ClockTick };
     // Modeled time has reached `modeled`: looks at events and presents what is due. Up to one
     // refresh ahead of real time the game goes on; further ahead it sleeps until real time has
     // caught up, so that what it draws within a refresh costs one wake-up and one present.
-    void keepPace(Nanos modeled);
+    // Woken by an event, or about to read a key that waits, it goes on while up to two
+    // refreshes ahead, so that the key is read and its effect shown at once; but a wait for the
+    // clock always ends on its tick.
+    void keepPace(Nanos modeled, Next next = Next::Work);
     // The game, at `modeled`, waits for a key with nothing due before modeled time `until`
     // (Never: no limit): shows what waits to be shown, then sleeps until an event waits or
     // `until` is due. Returns the modeled time reached. No key comes in here: the next keepPace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -73,14 +74,20 @@ Nanos WindowBackend::realNow() {
 }
 
 bool WindowBackend::waitUntil(Nanos until) {
+    // A held gamepad direction repeats on time: the wait ends for its repeat as for an event.
+    bool repeatDue = false;
+    if (const std::optional<Nanos> repeat = gamepads_ ? gamepads_->nextRepeat() : std::nullopt; repeat && *repeat < until) {
+        until = *repeat;
+        repeatDue = true;
+    }
     const Nanos real = realNow();
-    if (until <= real) return false;
+    if (until <= real) return repeatDue;
     const Nanos span = std::min(until - real, LongestWait);
     const bool gamepads = SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0;
     if (blockingWaits_ && !gamepads) {
         // Rounded up to whole milliseconds: the wait ends at its moment or just after.
         const int millis = static_cast<int>((span + 999'999) / 1'000'000);
-        return SDL_WaitEventTimeout(nullptr, millis) == 1;
+        return SDL_WaitEventTimeout(nullptr, millis) == 1 || (repeatDue && span == until - real);
     }
     const Nanos slice = gamepads ? GamepadSlice : WaitSlice;
     const Nanos end = real + span;
@@ -89,7 +96,7 @@ bool WindowBackend::waitUntil(Nanos until) {
         SDL_PumpEvents();
         if (SDL_PeepEvents(nullptr, 1, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0 || trace::spacesWaiting()) return true;
     }
-    return false;
+    return repeatDue && span == until - real;
 }
 
 void WindowBackend::start(Machine& machine) {
@@ -104,7 +111,10 @@ void WindowBackend::keepPace(Machine& machine) {
         tracedChanges_ = changes;
         trace::pageChanged(machine.now(), changes);
     }
-    pacer_.keepPace(machine.now());
+    const Machine::Spent spent = machine.spentOn();
+    pacer_.keepPace(machine.now(), spent == Machine::Spent::KeyPoll   ? Pacer::Next::KeyRead
+                                   : spent == Machine::Spent::ClockWait ? Pacer::Next::ClockTick
+                                                                        : Pacer::Next::Work);
 }
 
 Nanos WindowBackend::idleUntil(Machine& machine, Nanos until) {
@@ -132,6 +142,8 @@ bool WindowBackend::changeWaiting() {
 }
 
 bool WindowBackend::keyReadSinceShown() { return machine_->keys().taken() != takenAtShown_; }
+
+bool WindowBackend::keysWaiting() { return machine_->keys().size() != 0; }
 
 Nanos WindowBackend::refreshPeriod() { return video_ ? video_->refreshPeriod() : 16'666'667; }
 

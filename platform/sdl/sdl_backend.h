@@ -42,6 +42,7 @@ private:
     void takeEvents() override;
     bool changeWaiting() override;
     bool keyReadSinceShown() override;
+    bool keysWaiting() override;
     void show() override;
     Nanos refreshPeriod() override;
 

@@ -32,6 +32,7 @@ struct FakeWindow : Pacer::Hooks {
     std::vector<Nanos> shown;   // when the page was presented
     bool changed = false;       // the page has changed since it was last shown
     std::uint64_t keysRead = 0, keysReadWhenShown = 0;
+    int keysInBuffer = 0;
     std::function<void()> onTake;
 
     Nanos realNow() override {
@@ -55,6 +56,7 @@ struct FakeWindow : Pacer::Hooks {
     }
     bool changeWaiting() override { return changed; }
     bool keyReadSinceShown() override { return keysRead != keysReadWhenShown; }
+    bool keysWaiting() override { return keysInBuffer > 0; }
     void show() override {
         shown.push_back(real);
         changed = false;
@@ -208,6 +210,38 @@ TEST_F(PacerTest, WhatIsDrawnIsShownWhenTheGameSettlesButAtOnceWhenItFollowsAKey
     pacer.keepPace(pacer.modeledAt(103'500'000));
     ASSERT_EQ(window.shown.size(), 3u);
     EXPECT_EQ(window.shown[2], 102 * Ms);
+}
+
+TEST_F(PacerTest, AKeyThatWakesTheGameIsReadAndItsEffectShownAtOnce) {
+    // The title's marker: 20 ms ahead, asleep in a step's pause, when a key comes 3 ms later.
+    window.changed = true;
+    pace(20 * Ms);
+    window.events = {23 * Ms};
+    window.onTake = [&] { window.keysInBuffer = window.taken > 0 ? 1 : 0; };
+    const Nanos t = 41 * Ms;
+    window.changed = true;
+    pacer.keepPace(t);
+    // The game goes on from the key's moment: its next poll does not sleep while the key waits...
+    EXPECT_LT(window.real, 24 * Ms);
+    pacer.keepPace(t + 500'000, Pacer::Next::KeyRead);
+    EXPECT_LT(window.real, 24 * Ms);
+    // ...the key read, the change it makes is shown there and then, and the game sleeps again.
+    window.keysInBuffer = 0;
+    window.keysRead = 1;
+    window.changed = true;
+    const std::size_t shown = window.shown.size();
+    pacer.keepPace(t + 23 * Ms);
+    ASSERT_EQ(window.shown.size(), shown + 1);
+    EXPECT_LT(window.shown.back(), 24 * Ms);
+    EXPECT_GE(window.real, pacer.dueAt(t + 23 * Ms));
+
+    // In play a key waits for the next tick: a wait for the clock still ends on its tick.
+    window.events = {window.real + 10 * Ms};
+    window.taken = 0;
+    const Nanos tick = pacer.modeledAt(window.real) + 40 * Ms;
+    pacer.keepPace(tick, Pacer::Next::ClockTick);
+    EXPECT_EQ(window.taken, 1u);
+    EXPECT_GE(window.real, pacer.dueAt(tick));
 }
 
 TEST_F(PacerTest, APlayTickIsShownOnTimeInAFewWakeUps) {
