@@ -191,14 +191,14 @@ for screen in "title screen" "level announcement" play; do
 done
 echo "  $closes"
 
-echo "-- play ticks in real time (measurement build)"
+echo "-- play ticks in real time, and the siren's first tone (measurement build)"
 launch "$trace_build/lullaway"
-sleep 5; key space; sleep 1.5; key space; sleep 8.5
+sleep 5; key space; sleep 1.5; key space; sleep 11
 kill "$pid"; wait "$pid" 2>/dev/null
 # A tick's drawing is a burst of changes after its clock wait: a burst starts after more than
 # 30 ms of modeled time without a change. For each start: its real time less its modeled time,
 # against their median (how far a tick lies from its modeled time), and the real periods.
-awk '/^key/ {keys++} keys < 2 || !/^change/ {next}
+awk '/^key/ {keys++} /^tone/ {exit} keys < 2 || !/^change/ {next}
      {real = $2 / 1e6; modeled = $3 / 1e6; if (last != "" && modeled - last > 30) printf "%.3f %.3f\n", real - modeled, real; last = modeled}' \
     "$work/game.err" >"$work/ticks"
 sort -g "$work/ticks" | awk '{o[NR] = $1} END {
@@ -207,6 +207,10 @@ sort -g "$work/ticks" | awk '{o[NR] = $1} END {
     printf "  %d ticks: real time less modeled time within %+.1f to %+.1f ms of the median\n", NR, o[1] - m, o[NR] - m}'
 awk 'NR > 1 {print $2 - last} {last = $2}' "$work/ticks" | sort -g | awk '{p[NR] = $1; s += $1} END {
     if (NR > 0) printf "  real tick periods: %.2f ms on average, %.2f to %.2f\n", s / NR, p[1], p[NR]}'
+
+# The sound device closed a second after the start; the siren's first tone opens it again.
+awk '/^tone/ && !queued {queued = $2} /^sound/ && queued {printf "  the first tone after the device was closed sounds %.1f ms after it was queued (the lead-in is 40 ms)\n", ($2 - queued) / 1e6; exit}' \
+    "$work/game.err"
 
 echo "-- headless"
 "$root/build/bench/bench_headless_play" | sed 's/^/  /'

@@ -2,6 +2,8 @@
 
 #include <chrono>
 
+#include "platform/sdl/trace.h"
+
 namespace platform::sdl {
 
 namespace {
@@ -110,7 +112,11 @@ void Audio::keep() {
 }
 
 void SDLCALL Audio::fill(void* self, Uint8* stream, int length) {
-    static_cast<Audio*>(self)->synth_->render(reinterpret_cast<float*>(stream), static_cast<std::size_t>(length) / sizeof(float));
+    auto* audio = static_cast<Audio*>(self);
+    auto* samples = reinterpret_cast<float*>(stream);
+    const std::size_t count = static_cast<std::size_t>(length) / sizeof(float);
+    audio->synth_->render(samples, count);
+    trace::rendered(samples, count, audio->rate_);
 }
 
 }  // namespace platform::sdl

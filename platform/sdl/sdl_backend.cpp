@@ -202,6 +202,7 @@ void WindowBackend::handle(const SDL_Event& event) {
 }
 
 void WindowBackend::toneQueued(const QueuedTone& tone) {
+    trace::toneQueued();
     if (audio_) audio_->schedule(tone, pacer_.dueAt(tone.start + tone.steps * ToneQueue::StepNanos));
 }
 

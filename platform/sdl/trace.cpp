@@ -38,6 +38,22 @@ void presented(Nanos real, std::uint64_t changes) {
 
 void surface(int width, int height, const char* format) { std::fprintf(stderr, "surface %dx%d %s\n", width, height, format); }
 
+void toneQueued() {
+    const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    std::fprintf(stderr, "tone %lld\n", static_cast<long long>(now));
+}
+
+void rendered(const float* samples, std::size_t count, int rate) {
+    static bool sounding = false;  // the audio thread's alone
+    std::size_t first = 0;
+    while (first < count && samples[first] == 0.0f) ++first;
+    if (!sounding && first < count) {
+        const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+        std::fprintf(stderr, "sound %lld\n", static_cast<long long>(now + static_cast<long long>(first) * 1'000'000'000 / rate));
+    }
+    sounding = first < count;
+}
+
 }  // namespace platform::sdl::trace
 
 #else
@@ -52,6 +68,8 @@ void pageChanged(Nanos, std::uint64_t) {}
 void firstFrame() {}
 void presented(Nanos, std::uint64_t) {}
 void surface(int, int, const char*) {}
+void toneQueued() {}
+void rendered(const float*, std::size_t, int) {}
 
 }  // namespace platform::sdl::trace
 

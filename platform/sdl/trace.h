@@ -6,6 +6,7 @@
 // empty. The window backend and its video call it; the switch lives in trace.cpp alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/nanos.h"
@@ -25,5 +26,9 @@ void pageChanged(Nanos modeled, std::uint64_t changes);
 void firstFrame();  // stamped with the wall clock, to compare with the launch
 void presented(Nanos real, std::uint64_t changes);
 void surface(int width, int height, const char* format);
+// A tone was handed to the sound; a buffer of sound was rendered for the device (a line when
+// sound begins in it after silence, stamped with the moment of its first sample).
+void toneQueued();
+void rendered(const float* samples, std::size_t count, int rate);
 
 }  // namespace platform::sdl::trace
