@@ -32,6 +32,12 @@ void RecordingBackend::keepPace(Machine& machine) {
     inner_.keepPace(machine);
 }
 
+Nanos RecordingBackend::idleUntil(Machine& machine, Nanos until) {
+    watchKeys(machine);
+    Inside inside(insideBackend_);
+    return inner_.idleUntil(machine, until);
+}
+
 void RecordingBackend::fatalShown(Machine& machine, std::string_view message) {
     watchKeys(machine);
     Inside inside(insideBackend_);

@@ -14,6 +14,7 @@ public:
     RecordingBackend(Backend& inner, ScriptWriter& writer) : inner_(inner), writer_(writer) {}
 
     void keepPace(Machine& machine) override;
+    Nanos idleUntil(Machine& machine, Nanos until) override;
     void toneQueued(const QueuedTone& tone) override { inner_.toneQueued(tone); }
     void fatalShown(Machine& machine, std::string_view message) override;
     void programEnded(Machine& machine, int status) override;

@@ -24,6 +24,9 @@ public:
             throw;
         }
     }
+    // A wait for a key that blocks draws nothing, so the watcher sees at its end the page that
+    // it would have seen at every poll of it.
+    Nanos idleUntil(Machine& machine, Nanos until) override { return harness_.idleUntil(machine, until); }
     void toneQueued(const QueuedTone& tone) override {
         watcher_.toneQueued(tone);
         harness_.toneQueued(tone);

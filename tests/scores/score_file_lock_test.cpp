@@ -51,6 +51,11 @@ public:
         while (next_ < actions_.size() && actions_[next_].first <= machine.now()) actions_[next_++].second(machine);
         HeadlessBackend::keepPace(machine);
     }
+    // Its actions are moments to act at too: a wait for a key goes no further than the next one.
+    Nanos idleUntil(Machine& machine, Nanos until) override {
+        if (next_ < actions_.size()) until = std::min(until, actions_[next_].first);
+        return HeadlessBackend::idleUntil(machine, until);
+    }
 
 private:
     std::vector<std::pair<Nanos, Action>> actions_;
