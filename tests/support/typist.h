@@ -3,6 +3,7 @@
 // recording tests of the platform and of the whole game.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 #include <string>
@@ -28,13 +29,20 @@ public:
         std::string key;
     };
 
-    Typist(std::vector<Press> presses, std::optional<platform::Nanos> closeAt = std::nullopt)
-        : presses_(std::move(presses)), closeAt_(closeAt) {}
+    // `blocks`: a wait for a key sleeps, as the window's does, until the next key's moment.
+    Typist(std::vector<Press> presses, std::optional<platform::Nanos> closeAt = std::nullopt, bool blocks = false)
+        : presses_(std::move(presses)), closeAt_(closeAt), blocks_(blocks) {}
 
     void keepPace(platform::Machine& machine) override {
         if (++calls_ % 3 != 0) return;
         while (next_ < presses_.size() && presses_[next_].at <= machine.now()) machine.keys().press(presses_[next_++].key);
         if (closeAt_ && *closeAt_ <= machine.now()) machine.stop(0);
+    }
+    platform::Nanos idleUntil(platform::Machine& machine, platform::Nanos until) override {
+        if (!blocks_) return machine.now();
+        if (next_ < presses_.size()) until = std::min(until, presses_[next_].at);
+        if (closeAt_) until = std::min(until, *closeAt_);
+        return std::max(machine.now(), until);
     }
     void toneQueued(const platform::QueuedTone& tone) override {
         events += "tone " + wholeMillis(tone.queuedAt) + " " + std::to_string(tone.frequency) + " " + std::to_string(tone.steps) + "\n";
@@ -63,6 +71,7 @@ private:
     std::vector<Press> presses_;
     std::size_t next_ = 0;
     std::optional<platform::Nanos> closeAt_;
+    bool blocks_;
     int calls_ = 0;
 };
 
