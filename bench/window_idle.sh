@@ -164,7 +164,7 @@ key Return; sleep 4
 sound_thread && echo "  (a sound thread is still running on the title screen)" || echo "  no sound thread on the title screen"
 kill "$pid"; wait "$pid" 2>/dev/null
 
-echo "-- latency, $presses rounds: title Space, announcement Space, quit question n"
+echo "-- latency, $presses rounds: title Space, announcement Space, quit question n; title Enter, score board Esc"
 launch "$game"
 sleep 5
 for _ in $(seq "$presses"); do
@@ -174,6 +174,10 @@ for _ in $(seq "$presses"); do
     latency "quit question: n" n 100000; sleep 0.3
     key Escape; sleep 0.6
     key y; sleep 4.5
+done
+for _ in $(seq "$presses"); do
+    latency "title screen: Enter" Return 100000; sleep 1.5
+    latency "score board: Esc" Escape 100000; sleep 4.5
 done
 kill "$pid"; wait "$pid" 2>/dev/null
 

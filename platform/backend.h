@@ -4,7 +4,6 @@
 // implement it. Game code never sees it.
 #pragma once
 
-#include <cstdint>
 #include <limits>
 #include <string_view>
 
