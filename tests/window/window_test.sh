@@ -252,23 +252,40 @@ echo "ok: --fullscreen fills the display with or without a window manager, F11 t
 # --- --scale 1, and F12: two screenshots of the score board in one second against the harness's --
 # pictures; they are 1280 × 960 whatever the window's size.
 mkdir "$work/board" "$work/harness"
+# The harness's pictures of the same board: the page itself, and the page through the scaler.
+printf 'wait 3000\nkey enter\nwait 1500\nshot board.png\nview board-view.png\n' >"$work/harness/board.script"
+(cd "$work/harness" && "$replay" board.script >/dev/null) || fail "the harness did not make its pictures of the board"
+differing() { compare -metric AE "$1" "$2" null: 2>&1; }
+
 rundir="$work/board"
 start_game --scale 1
 [ "$(size_of)" = "640x480" ] || fail "--scale 1 opened a window of $(size_of), not 640x480"
 echo "ok: --scale 1 opens the window at 640x480"
 press Return  # the score board, once the title screen reads the key; it stays until Esc
-sleep 3
-# Both presses early in a second, so that they fall in the same one.
-until [ "$(date +%N | cut -c1)" -lt 3 ]; do sleep 0.02; done
-xdotool key F12 key F12
+# Two presses early in a second, so that they fall in the same one, and with the board complete.
+# A slow game (a sanitizer build, a busy machine) may still be drawing the board, or handle the two
+# presses in two seconds: then its pictures are put aside and the pair is pressed again.
 saved() { grep -c '^lullaway: screenshot saved as ' "$work/game.err"; }
-for _ in $(seq 50); do [ "$(saved)" -ge 2 ] && break; sleep 0.1; done
-[ "$(saved)" -eq 2 ] || fail "two F12 presses gave $(saved) screenshot lines"
-stamp=$(sed -n 's/^lullaway: screenshot saved as \(lullaway-[0-9]\{8\}-[0-9]\{6\}\)\.png and .*/\1/p' "$work/game.err")
-[ -n "$stamp" ] || fail "the first screenshot line does not name lullaway-YYYYMMDD-HHMMSS.png"
-grep -qx "lullaway: screenshot saved as $stamp.png and $stamp-native.png" "$work/game.err" &&
-    grep -qx "lullaway: screenshot saved as $stamp-2.png and $stamp-2-native.png" "$work/game.err" ||
-    fail "the screenshot lines are not the two of one second: $(grep screenshot "$work/game.err")"
+stamp=""
+for attempt in 1 2 3 4 5 6 7 8; do
+    sleep 1
+    before=$(saved)
+    until [ "$(date +%N | cut -c1)" -lt 3 ]; do sleep 0.02; done
+    xdotool key F12 key F12
+    for _ in $(seq 100); do [ "$(saved)" -ge $(( before + 2 )) ] && break; sleep 0.1; done
+    [ "$(saved)" -eq $(( before + 2 )) ] || fail "two F12 presses gave $(( $(saved) - before )) screenshot lines"
+    pair=$(grep '^lullaway: screenshot saved as ' "$work/game.err" | tail -n 2)
+    first=$(echo "$pair" | head -n 1 | sed -n 's/^lullaway: screenshot saved as \(lullaway-[0-9]\{8\}-[0-9]\{6\}\)\.png and .*/\1/p')
+    [ -n "$first" ] || fail "the first screenshot line does not name lullaway-YYYYMMDD-HHMMSS.png: $pair"
+    if [ "$pair" = "$(printf 'lullaway: screenshot saved as %s.png and %s-native.png\nlullaway: screenshot saved as %s-2.png and %s-2-native.png' \
+                      "$first" "$first" "$first" "$first")" ] &&
+       [ "$(differing "$rundir/$first-native.png" "$work/harness/board.png")" = 0 ]; then
+        stamp=$first
+        break
+    fi
+    rm -f "$rundir"/lullaway-*.png
+done
+[ -n "$stamp" ] || fail "no pair of F12 presses gave the two screenshots of one second of the board: $(grep screenshot "$work/game.err")"
 [ "$(cd "$rundir" && ls lullaway-*.png | tr '\n' ' ')" = "$stamp-2-native.png $stamp-2.png $stamp-native.png $stamp.png " ] ||
     fail "the screenshot files are $(ls "$rundir")"
 dims() { identify -format '%wx%h' "$1"; }
@@ -279,10 +296,6 @@ done
 "$work/close" "$window"
 expect_end "closing the window after F12"
 
-# The harness's pictures of the same board: the page itself, and the page through the scaler.
-printf 'wait 3000\nkey enter\nwait 1500\nshot board.png\nview board-view.png\n' >"$work/harness/board.script"
-(cd "$work/harness" && "$replay" board.script >/dev/null) || fail "the harness did not make its pictures of the board"
-differing() { compare -metric AE "$1" "$2" null: 2>&1; }
 for n in "" "-2"; do
     [ "$(differing "$rundir/$stamp$n-native.png" "$work/harness/board.png")" = 0 ] ||
         fail "$stamp$n-native.png differs from the harness's board in $(differing "$rundir/$stamp$n-native.png" "$work/harness/board.png") pixels"
@@ -303,18 +316,18 @@ game_env=(-u XDG_DATA_HOME -u XDG_CONFIG_HOME -u XDG_PICTURES_DIR HOME="$home")
 start_game --desktop
 sleep 0.5
 press F12  # the pictures folder is not there yet: the game says why and goes on
-for _ in $(seq 30); do grep -q '^lullaway: no screenshot: ' "$work/game.err" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q '^lullaway: no screenshot: ' "$work/game.err" && break; sleep 0.1; done
 grep -qx "lullaway: no screenshot: cannot write $home/Shots/lullaway-[0-9-]*\.png: No such file or directory" "$work/game.err" ||
     fail "a screenshot into a missing folder: $(cat "$work/game.err")"
 mkdir "$home/Shots"
 press F12
-for _ in $(seq 30); do [ "$(saved)" -ge 1 ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ "$(saved)" -ge 1 ] && break; sleep 0.1; done
 [ "$(ls "$home/Shots" | wc -l)" = 2 ] || fail "the pictures folder holds $(ls "$home/Shots")"
 press F10  # erase the high scores: the score file is written afresh
 sleep 0.5
 xdotool key y
 scores="$home/.local/share/lullaway/lullaway.scr"
-for _ in $(seq 30); do [ -s "$scores" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$scores" ] && break; sleep 0.1; done
 [ -s "$scores" ] || fail "no score file in $home/.local/share/lullaway"
 [ "$(stat -c %a "$home/.local/share/lullaway")" = 700 ] || fail "the score folder is not private"
 [ "$(cat "$work/started/lullaway.scr")" = "not touched" ] &&
