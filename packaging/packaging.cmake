@@ -47,7 +47,7 @@ endif()
 
 # The icons: the game's own ball, built by the game's code on the headless machine and scaled.
 add_executable(make_icons tools/make_icons.cpp)
-target_link_libraries(make_icons PRIVATE lullaway_game lullaway_headless PNG::PNG)
+target_link_libraries(make_icons PRIVATE lullaway_game lullaway_headless lullaway_media)
 set(icon_files)
 foreach(size ${LULLAWAY_ICON_SIZES})
   list(APPEND icon_files ${LULLAWAY_PACKAGING_OUT}/icons/${size}x${size}/apps/lullaway.png)

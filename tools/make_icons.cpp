@@ -1,14 +1,8 @@
 // make_icons DIR SIZE...: the desktop's icons of the game, drawn from its own ball. The ball is
 // built by the game's own start-up code on the headless machine, then scaled to each SIZE and
 // written as DIR/SIZExSIZE/apps/lullaway.png (the hicolor theme's layout). Run by the build.
-#include <png.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <csetjmp>
 #include <cstdint>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -17,6 +11,7 @@
 
 #include "game/ball_sprite.h"
 #include "platform/headless/replay.h"
+#include "platform/media/png_file.h"
 #include "platform/platform.h"
 #include "platform/screen.h"
 
@@ -87,60 +82,20 @@ std::vector<Rgba> scale(const platform::Image& image, int size) {
     return icon;
 }
 
-struct PngFailure {
-    char message[256] = "";
-};
-
-void onPngError(png_structp png, png_const_charp message) {
-    auto* failure = static_cast<PngFailure*>(png_get_error_ptr(png));
-    std::snprintf(failure->message, sizeof failure->message, "%s", message);
-    png_longjmp(png, 1);
-}
-
-void onPngWarning(png_structp, png_const_charp) {}
-
-// libpng reports errors by longjmp, so nothing with a destructor lives in this frame.
-bool encode(std::FILE* file, const std::vector<Rgba>& icon, int size, PngFailure& failure) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &failure, onPngError, onPngWarning);
-    if (png == nullptr) return false;
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_init_io(png, file);
-    png_set_IHDR(png, info, size, size, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_set_compression_level(png, 9);
-    png_write_info(png, info);
-    for (int y = 0; y < size; ++y) {
-        png_write_row(png, reinterpret_cast<png_const_bytep>(&icon[static_cast<std::size_t>(y) * size]));
-    }
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
+// Writes the icon, making its folder; says why on failure.
 bool writeIcon(const std::filesystem::path& path, const std::vector<Rgba>& icon, int size) {
     std::error_code made;
     std::filesystem::create_directories(path.parent_path(), made);
-    std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (file == nullptr) {
-        std::cerr << "make_icons: cannot write " << path.string() << ": " << std::strerror(errno) << "\n";
+    std::vector<std::uint32_t> pixels;
+    pixels.reserve(icon.size());
+    for (const Rgba& p : icon) pixels.push_back(std::uint32_t{p.a} << 24 | std::uint32_t{p.r} << 16 | std::uint32_t{p.g} << 8 | p.b);
+    try {
+        platform::media::writeRgbaPng(path.string(), pixels, size, size);
+    } catch (const platform::media::FileError& failure) {
+        std::cerr << "make_icons: " << failure.what() << "\n";
         return false;
     }
-    PngFailure failure;
-    errno = 0;
-    bool written = encode(file, icon, size, failure);
-    const int error = errno;
-    written = std::fflush(file) == 0 && written;
-    written = std::fclose(file) == 0 && written;
-    if (!written) {
-        std::remove(path.c_str());
-        std::cerr << "make_icons: cannot write " << path.string() << ": "
-                  << (failure.message[0] != '\0' ? failure.message : std::strerror(error)) << "\n";
-    }
-    return written;
+    return true;
 }
 
 }  // namespace

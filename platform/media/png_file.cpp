@@ -31,7 +31,12 @@ struct Picture {
     int width = 0, height = 0;
     int colourType = PNG_COLOR_TYPE_PALETTE;
     const Page* page = nullptr;                     // palette: the colour numbers
-    std::span<const std::uint32_t> pixels;          // RGB: 0xXXRRGGBB
+    std::span<const std::uint32_t> pixels;          // RGB: 0xXXRRGGBB; RGBA: 0xAARRGGBB
+
+    int bytesPerPixel() const {
+        if (page != nullptr) return 1;
+        return colourType == PNG_COLOR_TYPE_RGB_ALPHA ? 4 : 3;
+    }
 };
 
 // One row in the file's bytes.
@@ -42,10 +47,12 @@ void fillRow(const Picture& picture, int y, std::vector<png_byte>& row) {
         return;
     }
     const std::uint32_t* in = picture.pixels.data() + static_cast<std::size_t>(y) * picture.width;
+    const int n = picture.bytesPerPixel();
     for (int x = 0; x < picture.width; ++x) {
-        row[3 * x] = static_cast<png_byte>(in[x] >> 16);
-        row[3 * x + 1] = static_cast<png_byte>(in[x] >> 8);
-        row[3 * x + 2] = static_cast<png_byte>(in[x]);
+        row[n * x] = static_cast<png_byte>(in[x] >> 16);
+        row[n * x + 1] = static_cast<png_byte>(in[x] >> 8);
+        row[n * x + 2] = static_cast<png_byte>(in[x]);
+        if (n == 4) row[n * x + 3] = static_cast<png_byte>(in[x] >> 24);
     }
 }
 
@@ -95,7 +102,7 @@ void write(const std::string& path, const Picture& picture, Existing existing) {
         if (fd >= 0) ::close(fd);
         throw FileError("cannot write " + path + ": " + std::strerror(error), error);
     }
-    std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * (picture.page != nullptr ? 1 : 3));
+    std::vector<png_byte> row(static_cast<std::size_t>(picture.width) * picture.bytesPerPixel());
     Failure failure;
     errno = 0;
     bool written = encode(file, picture, row, failure);
@@ -126,16 +133,30 @@ void writePagePng(const std::string& path, const Page& page, Existing existing) 
     write(path, picture, existing);
 }
 
-void writeRgbPng(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height,
-                 Existing existing) {
+namespace {
+
+void writeColourPng(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height,
+                    int colourType, Existing existing) {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<std::size_t>(width) * height)
         throw FileError("cannot write " + path + ": the picture's size does not match its pixels", EINVAL);
     Picture picture;
     picture.width = width;
     picture.height = height;
-    picture.colourType = PNG_COLOR_TYPE_RGB;
+    picture.colourType = colourType;
     picture.pixels = pixels;
     write(path, picture, existing);
+}
+
+}  // namespace
+
+void writeRgbPng(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height,
+                 Existing existing) {
+    writeColourPng(path, pixels, width, height, PNG_COLOR_TYPE_RGB, existing);
+}
+
+void writeRgbaPng(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height,
+                  Existing existing) {
+    writeColourPng(path, pixels, width, height, PNG_COLOR_TYPE_RGB_ALPHA, existing);
 }
 
 }  // namespace platform::media

@@ -1,6 +1,7 @@
 // Pictures of the page as PNG files: the page itself at 640 × 350 in the 16 EGA colours (8-bit
-// palette, one pixel per pixel) and a scaled view in RGB. The harness writes its `shot`, `page`
-// and `view` pictures with them, the window its F12 screenshots, the tests their fixtures.
+// palette, one pixel per pixel), a scaled view in RGB, and pictures with transparency. The
+// harness writes its `shot`, `page` and `view` pictures with them, the window its F12
+// screenshots, the tests their fixtures, the build the game's icons.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +35,9 @@ void writePagePng(const std::string& path, const Page& page, Existing existing =
 // RGB PNG; failures as for writePagePng.
 void writeRgbPng(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height,
                  Existing existing = Existing::Replace);
+
+// The same with each pixel's high byte as its opacity (0xAARRGGBB), as an RGBA PNG.
+void writeRgbaPng(const std::string& path, std::span<const std::uint32_t> pixels, int width, int height,
+                  Existing existing = Existing::Replace);
 
 }  // namespace platform::media

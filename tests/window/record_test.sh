@@ -8,11 +8,8 @@
 # C compiler with Xlib headers; skipped without them (status 77), except in CI.
 set -u
 
-skip() {
-    echo "SKIP: $*"
-    [ -n "${CI:-}" ] && exit 1
-    exit 77
-}
+# shellcheck source=../support/x_session.sh
+source "$(dirname "$0")/../support/x_session.sh"
 
 game=$(realpath "$1")
 replay=$(realpath "$2")
@@ -36,33 +33,9 @@ fail() {
     exit 1
 }
 
-# What a window manager sends when the player closes the window: WM_DELETE_WINDOW.
-cat > "$work/close.c" <<'C'
-#include <X11/Xlib.h>
-#include <stdlib.h>
-int main(int argc, char** argv) {
-    Display* d = XOpenDisplay(NULL);
-    if (d == NULL || argc < 2) return 2;
-    XEvent e = {0};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = (Window)strtoul(argv[1], NULL, 0);
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = XInternAtom(d, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
-    XCloseDisplay(d);
-    return 0;
-}
-C
-cc -o "$work/close" "$work/close.c" -lX11 || skip "cannot build the close helper (libx11-dev?)"
+build_close_helper "$work"
 
-exec {fd}>"$work/display"
-Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work"
 export SDL_AUDIODRIVER=dummy
 
 # Starts the game recording to $1 in the folder $work/play.

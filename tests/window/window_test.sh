@@ -10,11 +10,8 @@
 # missing install step and fails the test.
 set -u
 
-skip() {
-    echo "SKIP: $*"
-    [ -n "${CI:-}" ] && exit 1
-    exit 77
-}
+# shellcheck source=../support/x_session.sh
+source "$(dirname "$0")/../support/x_session.sh"
 
 game=$(realpath "$1")
 replay=$(realpath "$2")
@@ -34,26 +31,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; [ -f "$work/game.err" ] && sed 's/^/  game: /' "$work/game.err"; exit 1; }
 
-# What a window manager sends when the player closes the window: WM_DELETE_WINDOW.
-cat > "$work/close.c" <<'C'
-#include <X11/Xlib.h>
-#include <stdlib.h>
-int main(int argc, char** argv) {
-    Display* d = XOpenDisplay(NULL);
-    if (d == NULL || argc < 2) return 2;
-    XEvent e = {0};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = (Window)strtoul(argv[1], NULL, 0);
-    e.xclient.message_type = XInternAtom(d, "WM_PROTOCOLS", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = XInternAtom(d, "WM_DELETE_WINDOW", False);
-    e.xclient.data.l[1] = CurrentTime;
-    XSendEvent(d, e.xclient.window, False, NoEventMask, &e);
-    XCloseDisplay(d);
-    return 0;
-}
-C
-cc -o "$work/close" "$work/close.c" -lX11 || skip "cannot build the close helper (libx11-dev?)"
+build_close_helper "$work"
 
 # The command line: help and the version on standard output; a wrong line gives the usage on
 # standard error and status 2 before any window (here there is no display, which a window would
@@ -82,12 +60,7 @@ status=$?
 echo "ok: without a display it reports that and ends with status 1"
 
 # A display of its own, on whatever number is free.
-exec {fd}>"$work/display"
-Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 &
-xvfb=$!
-for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
-[ -s "$work/display" ] || fail "Xvfb did not start"
-export DISPLAY=":$(head -n1 "$work/display")"
+start_xvfb "$work"
 # SDL's disk driver writes what the sound device plays to a file: the file shows a device opened.
 export SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/sound.raw"
 
