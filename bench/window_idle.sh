@@ -1,7 +1,7 @@
 #!/bin/bash
 # What each screen of the window build costs, side by side in one run under one Xvfb with DOSBox
 # running a two-byte busy loop of our own (a .COM file of the bytes EB FE: jmp $) and with small
-# SDL programs that are the floor for each kind of screen (bench/floor.c). For every screen: the
+# SDL programs that are the floor for each kind of screen (platform/sdl/bench/floor.c). For every screen: the
 # game's share of a core, its wake-ups a second (main thread + sound threads), Xvfb's share, the
 # ratio to DOSBox, and the latency from a key pressed through XTEST to the window's first changed
 # pixels reported by XDamage (bench/key_latency.c). Then the play ticks' real times against
@@ -36,7 +36,7 @@ cleanup() {
 trap cleanup EXIT
 cd "$work"  # the score file and DOSBox's drive land here
 
-cc -O2 -o floor "$root/bench/floor.c" $(sdl2-config --cflags --libs) &&
+cc -O2 -o floor "$root/platform/sdl/bench/floor.c" $(sdl2-config --cflags --libs) &&
     cc -O2 -o key_latency "$root/bench/key_latency.c" -lX11 -lXtst -lXdamage ||
     { echo "cannot build the helpers: tools/install-deps.sh --bench"; exit 1; }
 printf '\xeb\xfe' >loop.com
@@ -246,4 +246,4 @@ for screen in "${order[@]}"; do
 done
 echo
 echo "Floors: wait = a window blocked in SDL_WaitEvent, blink = a bar toggled every 250 ms,"
-echo "tick = a square moved every 54.9 ms, anim = a square moved every 16.7 ms (bench/floor.c)."
+echo "tick = a square moved every 54.9 ms, anim = a square moved every 16.7 ms (platform/sdl/bench/floor.c)."

@@ -1,6 +1,7 @@
 /* The floor for the window benchmark: the least that an SDL program showing a 1280 x 960 window
  * the way the game does (the window's own pixels, small rectangles put on the display) can cost
- * on each kind of screen. Built and run by bench/window_idle.sh, never by the build.
+ * on each kind of screen. Built and run by bench/window_idle.sh, never by the build. It is an SDL
+ * program, so it lives with the window backend, the one room that sees SDL.
  *
  *   floor wait    a window blocked in SDL_WaitEvent (a screen waiting for a key)
  *   floor blink   a 16 x 4 bar toggled every 250 ms (the name entry's cursor)
