@@ -39,11 +39,16 @@ bool readWhole(const char* path, std::string& bytes) {
 }  // namespace
 
 std::string prepareRecording(const std::string& recording) {
+    // Making either file would wipe the scores the session is to start from.
+    const std::string saved = recording + ".scr";
+    for (const std::string& path : {recording, saved}) {
+        if (scores::namesTheScoreFile(path)) return "cannot record to " + recording + ": " + path + " is the score file";
+    }
+
     std::FILE* file = std::fopen(recording.c_str(), "wb");
     if (file == nullptr) return failure("record to", recording);
     std::fclose(file);
 
-    const std::string saved = recording + ".scr";
     std::string bytes;
     if (!readWhole(scores::ScoreFileName, bytes)) {
         const int why = errno;

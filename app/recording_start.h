@@ -10,7 +10,8 @@ namespace app {
 
 // Makes the recording's file and saves the score file of the current directory beside it.
 // Returns what went wrong (the session should not start), or an empty text; a score file that
-// exists but cannot be read is only warned about on standard error.
+// exists but cannot be read is only warned about on standard error. A recording whose file, or
+// whose saved copy, would be the score file itself is refused before anything is written.
 std::string prepareRecording(const std::string& recording);
 
 }  // namespace app

@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -335,6 +336,20 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
 }
 
 }  // namespace
+
+bool namesTheScoreFile(const std::string& path) {
+    struct stat file {}, scoreFile {};
+    if (::stat(path.c_str(), &file) == 0 && ::stat(ScoreFileName, &scoreFile) == 0)
+        return file.st_dev == scoreFile.st_dev && file.st_ino == scoreFile.st_ino;
+    // One of them is not there yet: the same place is the same folder and the same name.
+    std::error_code failed;
+    auto place = [&failed](const std::string& name) {
+        return std::filesystem::weakly_canonical(std::filesystem::absolute(name, failed), failed);
+    };
+    const std::filesystem::path here = place(path);
+    const std::filesystem::path scores = place(targetPath());
+    return !failed && here == scores;
+}
 
 const char* messageForError(int error) {
     switch (error) {

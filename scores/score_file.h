@@ -13,6 +13,11 @@ namespace scores {
 
 inline constexpr const char* ScoreFileName = "lullaway.scr";
 
+// Whether `path` is the score file of the current directory, or would be once made: the same
+// file (through any link or other name), or the same place when there is no file yet. Other
+// programs' files (a recording) must never be written there.
+bool namesTheScoreFile(const std::string& path);
+
 // The fatal report's message for an operating-system error number.
 const char* messageForError(int error);
 

@@ -85,4 +85,35 @@ TEST(RecordingStart, WhatCannotBeWrittenIsRefusedAndAnUnreadableScoreFileOnlyWar
     EXPECT_FALSE(std::filesystem::exists("game.rec.scr"));
 }
 
+TEST(RecordingStart, NeitherFileMayBeTheScoreFileItself) {
+    ScopedWorkDir dir;
+    const std::string scores = "\"Ann\",12\r\n";
+    std::filesystem::create_directory("sub");
+    struct Case {
+        const char* recording;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"lullaway.scr", "lullaway.scr is the score file"},
+        {"./sub/../lullaway.scr", "./sub/../lullaway.scr is the score file"},
+        {"lullaway", "lullaway.scr is the score file"},  // its saved copy would be it
+        {"link", "link is the score file"},              // another name for the same file
+    };
+    for (const bool exists : {true, false}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.recording) + (exists ? ", file there" : ", no file yet"));
+            std::filesystem::remove("lullaway.scr");
+            std::filesystem::remove("link");
+            if (exists) testsupport::writeFile("lullaway.scr", scores);
+            std::filesystem::create_symlink("lullaway.scr", "link");
+            if (!exists && std::string(c.recording) == "link") continue;  // a dangling link is no file
+            EXPECT_EQ(app::prepareRecording(c.recording), std::string("cannot record to ") + c.recording + ": " + c.why);
+            EXPECT_EQ(std::filesystem::exists("lullaway.scr"), exists);
+            if (exists) {
+                EXPECT_EQ(testsupport::readFile("lullaway.scr"), scores);
+            }
+        }
+    }
+}
+
 }  // namespace
