@@ -55,7 +55,10 @@ std::string Machine::pollKey(Nanos cost, Nanos wakeBy) {
         // A tone that sounds ends the block: the wait for a key goes on polling only once it is silent.
         const Nanos silentFrom = tones_.silentFrom();
         const Nanos until = silentFrom > now_ ? std::min(wakeBy, silentFrom) : wakeBy;
-        const Nanos reached = backend_.idleUntil(*this, until);
+        // A backend that woke late (real time runs on past the moment it was due) still brings
+        // the wait no further than its due moment, so the blink or the tone's end comes at the
+        // poll it would have come at one poll at a time.
+        const Nanos reached = std::min(backend_.idleUntil(*this, until), until);
         // The poll below is the first one made at or after `reached`; the ones before it would
         // all have found nothing.
         if (reached != Never && reached > now_ + cost) now_ += (reached - now_ - 1) / cost * cost;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "platform/nanos.h"
-#include "platform/sdl/x11_desktop.h"
+#include "platform/sdl/typematic.h"
 
 namespace platform::sdl {
 

@@ -42,6 +42,7 @@ void Audio::schedule(const QueuedTone& tone, Nanos soundsUntil) {
     bool wake = false;
     {
         std::lock_guard lock(mutex_);
+        if (noDevice_) return;
         lifetime_.toneScheduled(soundsUntil);
         if (synth_) synth_->schedule(tone);
         else early_.push_back(tone);
@@ -93,7 +94,14 @@ void Audio::keep() {
             lock.unlock();
             const bool opened = openDevice();
             lock.lock();
-            if (!opened) lifetime_.openFailed();
+            if (!opened) {
+                lifetime_.openFailed();
+                // Never opened: there is no synthesizer to hand the waiting tones to, and none to come.
+                if (!synth_) {
+                    noDevice_ = true;
+                    early_.clear();
+                }
+            }
             deviceOpen_ = opened;
             continue;
         }

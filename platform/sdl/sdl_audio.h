@@ -50,6 +50,7 @@ private:
     std::condition_variable changed_;
     DeviceLifetime lifetime_;
     std::vector<QueuedTone> early_;     // tones that came before the synthesizer was made
+    bool noDevice_ = false;             // the first open failed: tones are dropped from now on
     bool deviceOpen_ = false;           // as the device's thread last left it
     bool stopping_ = false;
     std::thread keeper_;

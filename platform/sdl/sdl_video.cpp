@@ -97,6 +97,9 @@ SDL_Surface* Video::fit() {
 void Video::present(Screen& screen) {
     SDL_Surface* surface = fit();
     if (surface == nullptr) return;
+    // The scaler writes 32-bit pixels: a window of another format needs its shadow, and when
+    // that could not be made (no memory) nothing is drawn rather than too much.
+    if (shadow_ == nullptr && !isPlain32Bit(surface)) return;
     const int visible = screen.visiblePage();
     DirtyArea changed = screen.takeDirtyArea(visible);
     if (visible != shownPage_) {

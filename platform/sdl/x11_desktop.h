@@ -8,17 +8,12 @@
 
 #include <optional>
 
-#include "platform/nanos.h"
+#include "platform/sdl/typematic.h"
 
 namespace platform::sdl {
 
 // False only on an X server where no EWMH window manager runs (a bare Xvfb, a kiosk).
 bool hasWindowManager(SDL_Window* window);
-
-struct Typematic {
-    Nanos delay = 0;     // from the press to the first repeat
-    Nanos interval = 0;  // between repeats
-};
 
 // The X server's key repeat, when it can be asked and repeats at all.
 std::optional<Typematic> desktopTypematic(SDL_Window* window);

@@ -53,6 +53,8 @@ private:
     void frameAt(std::int64_t slot, const std::uint32_t* view);
     void write(const Frame& frame, std::int64_t hundredths);
     void writeImage(const Frame& frame, int delay);
+    // The file's header: the screen, the global colours, and the loop for ever.
+    void begin(int width, int height);
     [[noreturn]] void fail(int error) const;
 
     const std::string name_;  // the file as the messages name it
@@ -92,6 +94,17 @@ GifEncoder::GifEncoder(const std::string& path, const std::string& name, int wid
     int error = 0;
     gif_ = EGifOpenFileName(path.c_str(), false, &error);
     if (gif_ == nullptr) fail(error);
+    try {
+        begin(width, height);
+    } catch (...) {
+        // No destructor runs for a constructor that throws: the file is closed here.
+        EGifCloseFile(gif_, &error);
+        gif_ = nullptr;
+        throw;
+    }
+}
+
+void GifEncoder::begin(int width, int height) {
     EGifSetGifVersion(gif_, true);
     // The global table: the 16 colours and one more for the transparent pixels.
     std::array<GifColorType, 32> global{};
