@@ -154,9 +154,10 @@ async function main() {
     check('the touch button reached the game as Space', touched.keys.length === 1 && touched.keys[0][1] === '20');
     samePicture('a tap on Space starts a game', touched, work);
 
-    // A level won by taps, the next one lost to the clock (four times as fast), the siren on
-    // WebAudio, a name typed into the name field; then a reload, and the board shows it.
-    const fast = `${base}?clock=${Clock}&speed=4`;
+    // A level won by taps, the next one lost to the clock (twice as fast: a busy machine still
+    // wins the first within its 80 ticks), the siren on WebAudio, a name typed into the name
+    // field; then a reload, and the board shows it.
+    const fast = `${base}?clock=${Clock}&speed=2`;
     await page.goto(fast);
     await waitFor(page, () => window.lullaway.modeledMs > 1500, 'the title screen');
     await tap(page, ' ', 800);
@@ -174,7 +175,7 @@ async function main() {
     await tap(page, ' ');
     let peak = 0;
     const siren = Date.now();
-    while (Date.now() - siren < 20000) {
+    while (Date.now() - siren < 40000) {
       const now = await page.evaluate(() => ({tones: window.lullaway.tones.length, peak: window.lullaway.soundPeak()}));
       peak = Math.max(peak, now.peak);
       if (now.tones >= 100) break;

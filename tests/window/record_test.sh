@@ -96,10 +96,16 @@ echo "ok: the level ran out of time and the name was stored"
 waited 30 title_ready || fail "the title screen did not come back"
 press Return                # the score board
 waited 30 board_shown || fail "the score board did not come"
-sleep 1                     # its rows are printed after its frame
-shot "$work/window.png"
+# Its rows are printed after its frame: the board is complete once two pictures agree.
+board_still() {
+    shot "$work/window.png"
+    sleep 0.3
+    shot "$work/window2.png"
+    [ "$(compare -metric AE "$work/window.png" "$work/window2.png" null: 2>&1)" = 0 ]
+}
+waited 30 board_still || fail "the score board did not settle"
 press F12                   # the window's screenshots: the page itself, and as the window shows it
-for _ in $(seq 30); do grep -q '^lullaway: screenshot saved as ' "$work/game.err" && break; sleep 0.1; done
+for _ in $(seq 300); do grep -q '^lullaway: screenshot saved as ' "$work/game.err" && break; sleep 0.1; done
 stamp=$(sed -n 's/^lullaway: screenshot saved as \(lullaway-[0-9-]*\)\.png and .*/\1/p' "$work/game.err")
 [ -n "$stamp" ] || fail "F12 saved no screenshot"
 sleep 0.5
@@ -151,7 +157,9 @@ waited 30 level_shown || fail "the first level did not come"
 press space
 sleep 0.5
 press Down Right
-sleep 0.5
+# Killed once the last key is in the recording, however slowly the game took it in.
+last_key_recorded() { [ "$(tail -n 1 "$work/killed.rec")" = "key right" ]; }
+waited 30 last_key_recorded || fail "the keys did not reach the recording: $(tail -n 3 "$work/killed.rec")"
 kill -9 "$game_pid"
 wait "$game_pid" 2>/dev/null
 game_pid=""

@@ -155,8 +155,13 @@ expect_full_screen() {
     local what=$1
     for _ in $(seq 20); do [ "$(where_of)" = "1920x1080+0+0" ] && break; sleep 0.1; done
     [ "$(where_of)" = "1920x1080+0+0" ] || fail "$what: the window is at $(where_of), not over the whole display"
-    sleep 0.5
-    root_shot
+    # The whole display is drawn again at the new size; a slow game takes a while to show it.
+    for _ in $(seq 50); do
+        sleep 0.2
+        root_shot
+        [ "$(colours 240 1080 0 0)" = "#000000 " ] && [ "$(colours 240 1080 1680 0)" = "#000000 " ] &&
+            playfield_at 240 1440 1080 && return 0
+    done
     [ "$(colours 240 1080 0 0)" = "#000000 " ] && [ "$(colours 240 1080 1680 0)" = "#000000 " ] ||
         fail "$what: no black bars beside the picture"
     playfield_at 240 1440 1080 || { cp "$work/shot.png" /tmp/lullaway-window-test.png; fail "$what: no playfield in the 1440x1080 picture"; }
