@@ -14,7 +14,7 @@ packages=(
   libgtest-dev googletest
   libx11-dev                                       # the window asks X what SDL does not say
   xvfb evilwm xdotool imagemagick x11-utils        # the window's end-to-end test
-  dpkg-dev lintian desktop-file-utils appstream mandoc   # the Debian package and its test
+  dpkg-dev file lintian desktop-file-utils appstream mandoc   # the Debian package and its test
   emscripten nodejs chromium                      # the browser build and its tests
   bzip2 xz-utils                                  # unpacking the sources that build for the browser
 )
@@ -42,10 +42,16 @@ deps="$repo/.deps"
 if [ ! -f "$deps/sources.done" ]; then
   apt_dir="$deps/apt"
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$deps/src"
-  cat >"$apt_dir/sources.sources" <<'SOURCES'
+  # The machine's own Debian mirror and release, so that a local mirror serves the sources too.
+  mirror=$(awk '/^URIs:/ && !/security/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
+  [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && !/security/ {for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:/) {print $i; exit}}' \
+                                 /etc/apt/sources.list 2>/dev/null || true)
+  [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
+  release=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
+  cat >"$apt_dir/sources.sources" <<SOURCES
 Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm
+URIs: $mirror
+Suites: $release
 Components: main
 Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
 SOURCES
