@@ -1,6 +1,7 @@
 #include "app/command_line.h"
 
 #include <algorithm>
+#include <charconv>
 #include <iostream>
 
 #include "app/version.h"
@@ -93,6 +94,14 @@ std::string usageText(std::string_view program, std::string_view operands, std::
         text += "\n";
     }
     return text;
+}
+
+std::optional<int> wholeNumber(std::string_view value, int lowest, int highest) {
+    int number = 0;
+    const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+    if (value.empty() || error != std::errc() || end != value.data() + value.size() || number < lowest || number > highest)
+        return std::nullopt;
+    return number;
 }
 
 std::string versionText(std::string_view program) { return std::string(program) + " " + ProjectVersion + "\n"; }

@@ -39,6 +39,10 @@ CommandLine readCommandLine(std::span<const Option> options, std::span<const std
 std::string usageText(std::string_view program, std::string_view operands, std::string_view summary,
                       std::span<const Option> options);
 
+// An option's value as a whole number from `lowest` to `highest`, digits only; nothing when it is
+// anything else.
+std::optional<int> wholeNumber(std::string_view value, int lowest, int highest);
+
 // "PROGRAM X.Y.Z" with the project's version, and a newline.
 std::string versionText(std::string_view program);
 

@@ -1,6 +1,5 @@
 #include "app/lullaway_options.h"
 
-#include <charconv>
 #include <vector>
 
 namespace app {
@@ -19,13 +18,11 @@ std::vector<Option> lullawayOptions(LullawayCommand& command) {
          [&window](std::string_view) { window.fullScreen = true; return std::string(); }},
         {"scale", "N", "open the window at N x 640 x 480, N from 1 to 16 (no larger than the desktop)",
          [&window](std::string_view value) {
-             int scale = 0;
-             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), scale);
-             if (value.empty() || error != std::errc() || end != value.data() + value.size() || scale < 1 ||
-                 scale > MaxScale)
+             const std::optional<int> scale = wholeNumber(value, 1, MaxScale);
+             if (!scale)
                  return "N must be a whole number from 1 to " + std::to_string(MaxScale) + ", not \"" +
                         std::string(value) + "\"";
-             window.scale = scale;
+             window.scale = *scale;
              return std::string();
          }},
         {"mute", "", "play without sound (the game keeps the same timing)",

@@ -1,6 +1,6 @@
 #include "app/replay_options.h"
 
-#include <charconv>
+#include <limits>
 #include <vector>
 
 namespace app {
@@ -24,11 +24,9 @@ std::vector<Option> replayOptions(ReplayCommand& command) {
          }},
         {"height", "N", "the video's height in lines, a multiple of 6 (960 unless given; 4:3 wide)",
          [&command](std::string_view value) {
-             int height = 0;
-             const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), height);
-             if (value.empty() || error != std::errc() || end != value.data() + value.size() || height <= 0)
-                 return "N must be a whole number of lines, not \"" + std::string(value) + "\"";
-             command.height = height;
+             const std::optional<int> height = wholeNumber(value, 1, std::numeric_limits<int>::max());
+             if (!height) return "N must be a whole number of lines, not \"" + std::string(value) + "\"";
+             command.height = *height;
              return std::string();
          }},
     };

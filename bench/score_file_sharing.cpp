@@ -1,7 +1,8 @@
 // The score file shared and killed: (1) rewrites killed at random moments, counting torn files and
 // the new files left beside the score file; (2) processes that each add 1 to a stored score
-// through updateScoreFile at the same time, counting lost additions and rewrites that gave up
-// waiting for the lock. Every process runs the game's code on the headless machine.
+// through updateScoreFile at the same time, counting the additions stored and lost (a rewrite
+// that gave up waiting for the lock says so on standard error). Every process runs the game's
+// code on the headless machine.
 // Run by hand: build/bench/bench_score_file_sharing [KILLS] [WRITERS] [ADDITIONS]
 // It works in a fresh directory under $TMPDIR (or /tmp), which it removes afterwards.
 #include <signal.h>
