@@ -13,6 +13,7 @@
 #include "platform/headless/script.h"
 #include "platform/machine.h"
 #include "support/test_support.h"
+#include "support/waiting_backend.h"
 
 namespace {
 
@@ -21,21 +22,6 @@ using platform::Nanos;
 using platform::headless::HeadlessBackend;
 using platform::headless::ReplayResult;
 using platform::headless::Script;
-
-class CountingBackend : public HeadlessBackend {
-public:
-    CountingBackend(const Script& script, ReplayResult& result, bool blocks)
-        : HeadlessBackend(script, result), blocks_(blocks) {}
-    Nanos idleUntil(Machine& machine, Nanos until) override {
-        const Nanos reached = blocks_ ? HeadlessBackend::idleUntil(machine, until) : machine.now();
-        if (reached > machine.now() + platform::costs::KeyPoll) ++blocked;
-        return reached;
-    }
-    int blocked = 0;
-
-private:
-    bool blocks_;
-};
 
 struct WholeRun {
     ReplayResult result;
@@ -65,7 +51,7 @@ WholeRun runWhole(bool blocks) {
         "wait 4000\nkey esc\nwait 10000\n");                         // the board again, the exit
     WholeRun run;
     game::gameState = {};
-    CountingBackend backend(script, run.result, blocks);
+    testsupport::WaitingBackend backend(script, run.result, blocks);
     try {
         platform::runProgram(backend, script.startOfDay, app::runLullaway);
     } catch (const platform::headless::ScriptFinished&) {

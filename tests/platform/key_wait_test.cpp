@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 #include "platform/platform.h"
 #include "support/test_support.h"
+#include "support/waiting_backend.h"
 
 namespace {
 
@@ -27,33 +28,7 @@ using platform::headless::Script;
 constexpr Nanos Ms = 1'000'000;
 constexpr Nanos Poll = platform::costs::KeyPoll;
 
-// The headless backend, blocking or polling one by one, and what the machine asked it.
-class WaitingBackend : public HeadlessBackend {
-public:
-    WaitingBackend(const Script& script, ReplayResult& result, bool blocks)
-        : HeadlessBackend(script, result), blocks_(blocks) {}
-
-    Nanos idleUntil(Machine& machine, Nanos until) override {
-        asked.push_back({machine.now(), until});
-        const Nanos reached = blocks_ ? HeadlessBackend::idleUntil(machine, until) : machine.now();
-        if (reached > machine.now() + Poll) ++blocked;
-        return reached;
-    }
-    void keepPace(Machine& machine) override {
-        ++paces;
-        HeadlessBackend::keepPace(machine);
-    }
-
-    struct Ask {
-        Nanos now, until;
-    };
-    std::vector<Ask> asked;
-    int blocked = 0;
-    long paces = 0;
-
-private:
-    bool blocks_;
-};
+using testsupport::WaitingBackend;
 
 // What a program saw: every key it read, with the modeled time of the reading.
 struct Reading {
