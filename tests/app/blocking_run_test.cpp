@@ -19,7 +19,6 @@ namespace {
 
 using platform::Machine;
 using platform::Nanos;
-using platform::headless::HeadlessBackend;
 using platform::headless::ReplayResult;
 using platform::headless::Script;
 

@@ -21,7 +21,6 @@ namespace {
 
 using platform::Machine;
 using platform::Nanos;
-using platform::headless::HeadlessBackend;
 using platform::headless::ReplayResult;
 using platform::headless::Script;
 
