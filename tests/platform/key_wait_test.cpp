@@ -25,7 +25,6 @@ using platform::headless::ReplayResult;
 using platform::headless::Script;
 
 constexpr Nanos Ms = 1'000'000;
-constexpr Nanos Poll = platform::costs::KeyPoll;
 
 using testsupport::WaitingBackend;
 
