@@ -10,7 +10,7 @@
 #include "game/game_state.h"
 #include "game/play_level.h"
 #include "platform/headless/replay.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
 
 namespace {

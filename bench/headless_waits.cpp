@@ -7,8 +7,8 @@
 #include <functional>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/script.h"
-#include "platform/machine.h"
+#include "platform/script/script.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
 
 namespace {

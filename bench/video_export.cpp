@@ -16,7 +16,7 @@
 
 #include "app/program.h"
 #include "platform/headless/replay.h"
-#include "platform/video/video_export.h"
+#include "video/video_export.h"
 
 namespace {
 

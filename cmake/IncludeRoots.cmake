@@ -8,6 +8,16 @@
 
 set(LULLAWAY_ROOTS ${CMAKE_BINARY_DIR}/include-roots)
 
+# How TARGET passes its root on: an interface library (headers only) has nothing of its own.
+function(lullaway_root_scope target out)
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "INTERFACE_LIBRARY")
+    set(${out} INTERFACE PARENT_SCOPE)
+  else()
+    set(${out} PUBLIC PARENT_SCOPE)
+  endif()
+endfunction()
+
 # lullaway_room_root(TARGET FOLDER [PATH]): TARGET's headers are FOLDER's (a path from the top,
 # such as "game" or "platform/media"), reachable as "FOLDER/name.h" (or "PATH/name.h") by TARGET
 # and whatever links it.
@@ -20,19 +30,21 @@ function(lullaway_room_root target folder)
   get_filename_component(parent ${root}/${path} DIRECTORY)
   file(MAKE_DIRECTORY ${parent})
   file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${folder} ${root}/${path} SYMBOLIC)
-  target_include_directories(${target} PUBLIC ${root})
+  lullaway_root_scope(${target} scope)
+  target_include_directories(${target} ${scope} ${root})
 endfunction()
 
-# lullaway_core_root(TARGET FOLDER): only the headers directly in FOLDER, not those of its
-# subfolders, so that the platform's core sees none of its backends.
-function(lullaway_core_root target folder)
+# lullaway_header_root(TARGET HEADER...): only the headers named (paths from the top, such as
+# "platform/platform.h"), not the rest of their folders: the seam shows game code two headers of
+# the platform, and a backend's entry header shows its program nothing else of the backend.
+function(lullaway_header_root target)
   set(root ${LULLAWAY_ROOTS}/${target})
   file(REMOVE_RECURSE ${root})
-  file(MAKE_DIRECTORY ${root}/${folder})
-  file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${folder}/*.h)
-  foreach(header ${headers})
-    get_filename_component(name ${header} NAME)
-    file(CREATE_LINK ${header} ${root}/${folder}/${name} SYMBOLIC)
+  foreach(header ${ARGN})
+    get_filename_component(folder ${root}/${header} DIRECTORY)
+    file(MAKE_DIRECTORY ${folder})
+    file(CREATE_LINK ${CMAKE_SOURCE_DIR}/${header} ${root}/${header} SYMBOLIC)
   endforeach()
-  target_include_directories(${target} PUBLIC ${root})
+  lullaway_root_scope(${target} scope)
+  target_include_directories(${target} ${scope} ${root})
 endfunction()

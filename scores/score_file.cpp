@@ -17,6 +17,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -335,6 +336,28 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
     if (const int error = platform::persistFiles()) fail(error, Persist);
 }
 
+// The whole file, or false with errno saying why.
+bool readWhole(const char* path, std::string& bytes) {
+    const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            bytes.append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0 || errno != EINTR) {
+            const int why = errno;
+            ::close(fd);
+            errno = why;
+            return n == 0;
+        }
+    }
+}
+
+std::string failure(const std::string& what, const std::string& path) {
+    return "cannot " + what + " " + path + ": " + std::strerror(errno);
+}
+
 }  // namespace
 
 bool namesTheScoreFile(const std::string& path) {
@@ -409,6 +432,23 @@ void writeScoreFile(const HighScoreTable& table) {
     const std::string target = targetPath();
     const ScoreFileLock lock(directoryOf(target));
     rewrite(target, table, lock.held());
+}
+
+std::string saveScoreFileCopy(const std::string& copy, int& readError) {
+    readError = 0;
+    std::string bytes;
+    if (!readWhole(ScoreFileName, bytes)) {
+        if (errno != ENOENT) readError = errno;
+        if (std::remove(copy.c_str()) != 0 && errno != ENOENT) return failure("remove the older", copy);
+        return {};
+    }
+    std::FILE* file = std::fopen(copy.c_str(), "wb");
+    if (file == nullptr) return failure("save the score file as", copy);
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
+    const std::string message = written ? std::string() : failure("save the score file as", copy);
+    std::fclose(file);
+    if (!written) std::remove(copy.c_str());
+    return message;
 }
 
 }  // namespace scores

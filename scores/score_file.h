@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "scores/score_format.h"
 
@@ -36,5 +37,12 @@ void writeScoreFile(const HighScoreTable& table);
 // `change` makes of it, or leaves the file alone when `change` gives nothing. So another game's
 // rewrite cannot come between the read and the write.
 void updateScoreFile(const std::function<std::optional<HighScoreTable>(const HighScoreTable& now)>& change);
+
+// For a recorded session, whose replay must start from the same scores: saves the score file's
+// bytes as they are now at `copy` (made or replaced), or removes an older `copy` when there is
+// no score file. A score file that exists but cannot be read is not saved (an older copy goes
+// too), and `readError` says why; otherwise it is 0. Returns what went wrong with `copy`
+// ("cannot save the score file as PATH: reason"), or an empty text. Never the fatal report.
+std::string saveScoreFileCopy(const std::string& copy, int& readError);
 
 }  // namespace scores

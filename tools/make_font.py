@@ -5,8 +5,8 @@ Reads the 8 x 14 VGA console fonts of the package console-setup-linux (PSF files
 Unicode table), maps each code page 437 byte to its Unicode character and takes its glyph from
 the first font that draws it with a glyph of its own (not empty, not shared with another code
 page 437 character, which is how the fonts stand in for what they lack); the box-drawing
-characters all come from one font. Writes platform/font_cp437.cpp (the 256 glyphs) and
-platform/cp437.cpp (the byte <-> Unicode table). Standard library only.
+characters all come from one font. Writes platform/machine/font_cp437.cpp (the 256 glyphs) and
+platform/machine/cp437.cpp (the byte <-> Unicode table). Standard library only.
 
     tools/make_font.py [--fonts DIR] [--doc DIR] [--out DIR]
 
@@ -231,7 +231,7 @@ def main():
         out.write("// Each glyph is 14 rows from the top, bit 7 the leftmost pixel.\n")
         if missing:
             out.write(f"// No font had: {', '.join(missing)}; those glyphs are blank.\n")
-        out.write('#include "platform/font_cp437.h"\n\nnamespace platform {\n\n')
+        out.write('#include "platform/machine/font_cp437.h"\n\nnamespace platform {\n\n')
         out.write("const std::array<Glyph, 256> fontCp437 = {{\n")
         for byte, code, source, glyph in rows:
             values = ", ".join(f"0x{b:02X}" for b in glyph)
@@ -241,7 +241,7 @@ def main():
     with open(os.path.join(args.out, "cp437.cpp"), "w", encoding="utf-8") as out:
         out.write(f"// Code page 437 and Unicode, both ways. {generated}\n")
         out.write("// Bytes 0x01-0x1F and 0x7F stand for the graphic characters that the PC shows for them.\n")
-        out.write('#include "platform/cp437.h"\n\n#include <array>\n\nnamespace platform {\n\n')
+        out.write('#include "platform/machine/cp437.h"\n\n#include <array>\n\nnamespace platform {\n\n')
         out.write("namespace {\n\nconstexpr std::array<char32_t, 256> unicodeOf = {\n")
         for start in range(0, 256, 8):
             values = ", ".join(f"0x{table[b]:04X}" for b in range(start, start + 8))

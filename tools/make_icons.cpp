@@ -13,7 +13,7 @@
 #include "platform/headless/replay.h"
 #include "platform/media/png_file.h"
 #include "platform/platform.h"
-#include "platform/screen.h"
+#include "platform/machine/screen.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <string_view>
 
-#include "platform/backend.h"
-#include "platform/machine.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/machine.h"
 #include "platform/headless/replay_result.h"
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 
 namespace platform::headless {
 

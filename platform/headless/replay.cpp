@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace platform::headless {
 

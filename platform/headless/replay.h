@@ -8,7 +8,7 @@
 
 #include "platform/headless/replay_result.h"
 #include "platform/headless/run_watcher.h"
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 
 namespace platform::headless {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/screen.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/screen.h"
 
 namespace platform::headless {
 

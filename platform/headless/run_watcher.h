@@ -1,12 +1,12 @@
 // Something that watches a replay as it runs, beside the harness's own backend: it sees modeled
 // time pass, the tones and the end, and may read the machine's screen at any of those moments.
-// The video export is one (platform/video/); replay() takes it.
+// The video export is one (video/); replay() takes it.
 #pragma once
 
 #include <string>
 
-#include "platform/backend.h"
-#include "platform/machine.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/machine.h"
 
 namespace platform::headless {
 

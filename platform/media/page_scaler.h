@@ -9,8 +9,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/screen.h"
-#include "platform/media/video_geometry.h"
+#include "platform/machine/screen.h"
+#include "platform/media/view_geometry.h"
 
 namespace platform::media {
 

@@ -9,7 +9,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "platform/screen.h"
+#include "platform/machine/screen.h"
 
 namespace platform::media {
 

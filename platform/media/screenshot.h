@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/machine/screen.h"
 
 namespace platform::media {
 

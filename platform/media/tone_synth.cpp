@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/tone_queue.h"
+#include "platform/machine/tone_queue.h"
 
 namespace platform::media {
 

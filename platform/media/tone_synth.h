@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <mutex>
 
-#include "platform/backend.h"
+#include "platform/machine/backend.h"
 
 namespace platform::media {
 

@@ -7,11 +7,11 @@
 #include <memory>
 #include <stdexcept>
 
-#include "platform/machine.h"
-#include "platform/recording_backend.h"
-#include "platform/script_writer.h"
+#include "platform/machine/machine.h"
+#include "platform/script/recording_backend.h"
+#include "platform/script/script_writer.h"
 #include "platform/sdl/sdl_backend.h"
-#include "platform/window.h"
+#include "platform/sdl/window.h"
 
 namespace platform {
 

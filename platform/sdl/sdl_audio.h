@@ -14,9 +14,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/machine/backend.h"
 #include "platform/media/tone_synth.h"
-#include "platform/sdl/device_lifetime.h"
+#include "platform/realtime/device_lifetime.h"
 
 namespace platform::sdl {
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <thread>
 
-#include "platform/machine.h"
-#include "platform/tone_queue.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/tone_queue.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/trace.h"
 #include "platform/sdl/x11_desktop.h"

@@ -11,13 +11,13 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/sdl/pacer.h"
+#include "platform/machine/backend.h"
+#include "platform/realtime/pacer.h"
 #include "platform/sdl/sdl_audio.h"
 #include "platform/sdl/sdl_gamepad.h"
-#include "platform/sdl/sdl_screenshot.h"
+#include "platform/realtime/screenshot_files.h"
 #include "platform/sdl/sdl_video.h"
-#include "platform/window.h"
+#include "platform/sdl/window.h"
 
 namespace platform::sdl {
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl/pad_keys.h"
+#include "platform/realtime/pad_keys.h"
 
 namespace platform::sdl {
 

@@ -1,7 +1,7 @@
 #include "platform/sdl/sdl_keys.h"
 
 #include "platform/keys.h"
-#include "platform/typed_keys.h"
+#include "platform/machine/typed_keys.h"
 
 namespace platform::sdl {
 

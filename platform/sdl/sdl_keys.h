@@ -22,7 +22,7 @@ bool takesScreenshot(SDL_Keycode key);
 std::string keyFromKeyDown(SDL_Keycode key, Uint16 modifiers);
 
 // One key text per character typed: its code page 437 character, or keys::NoGlyph (the shared
-// conversion of platform/typed_keys.h).
+// conversion of platform/machine/typed_keys.h).
 std::vector<std::string> keysFromText(std::string_view utf8);
 
 }  // namespace platform::sdl

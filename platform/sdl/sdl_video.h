@@ -8,9 +8,9 @@
 
 #include <cstdint>
 
-#include "platform/screen.h"
+#include "platform/machine/screen.h"
 #include "platform/media/page_scaler.h"
-#include "platform/media/video_geometry.h"
+#include "platform/media/view_geometry.h"
 
 namespace platform::sdl {
 

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/nanos.h"
+#include "platform/machine/nanos.h"
 
 namespace platform::sdl::trace {
 

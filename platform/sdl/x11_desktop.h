@@ -8,7 +8,7 @@
 
 #include <optional>
 
-#include "platform/sdl/typematic.h"
+#include "platform/realtime/typematic.h"
 
 namespace platform::sdl {
 

@@ -4,7 +4,7 @@
 #include <utility>
 
 #include "platform/keys.h"
-#include "platform/typed_keys.h"
+#include "platform/machine/typed_keys.h"
 
 namespace platform::web {
 

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/nanos.h"
+#include "platform/machine/nanos.h"
 
 namespace platform::web {
 

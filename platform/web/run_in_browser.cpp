@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "platform/browser.h"
-#include "platform/machine.h"
+#include "platform/web/browser.h"
+#include "platform/machine/machine.h"
 #include "platform/web/page_options.h"
 #include "platform/web/web_backend.h"
 

@@ -6,9 +6,9 @@
 #include <array>
 #include <cerrno>
 
-#include "platform/machine.h"
-#include "platform/tone_queue.h"
-#include "platform/typed_keys.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/tone_queue.h"
+#include "platform/machine/typed_keys.h"
 #include "platform/web/dom_keys.h"
 
 namespace platform::web {

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/backend.h"
+#include "platform/machine/backend.h"
 #include "platform/media/page_scaler.h"
-#include "platform/media/video_geometry.h"
+#include "platform/media/view_geometry.h"
 #include "platform/web/page_options.h"
 
 namespace platform::web {

@@ -8,10 +8,10 @@
 
 #include "app/program.h"
 #include "game/game_state.h"
-#include "platform/costs.h"
+#include "platform/machine/costs.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/script.h"
-#include "platform/machine.h"
+#include "platform/script/script.h"
+#include "platform/machine/machine.h"
 #include "support/test_support.h"
 #include "support/waiting_backend.h"
 

@@ -12,7 +12,7 @@
 #include "game/play_level.h"
 #include "platform/headless/replay.h"
 #include "platform/keys.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
 
 namespace game {

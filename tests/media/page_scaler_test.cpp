@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/media/video_geometry.h"
+#include "platform/media/view_geometry.h"
 
 namespace {
 

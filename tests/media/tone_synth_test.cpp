@@ -9,7 +9,7 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/tone_queue.h"
+#include "platform/machine/tone_queue.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/script.h"
-#include "platform/machine.h"
+#include "platform/script/script.h"
+#include "platform/machine/machine.h"
 #include "scores/score_file.h"
 #include "support/test_support.h"
 

@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/script.h"
-#include "platform/machine.h"
+#include "platform/script/script.h"
+#include "platform/machine/machine.h"
 #include "platform/platform.h"
 #include "scores/erase_high_scores.h"
 #include "scores/high_score_entry.h"

@@ -17,10 +17,10 @@
 
 #include "app/program.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/headless/script.h"
+#include "platform/script/script.h"
 #include "platform/keys.h"
-#include "platform/machine.h"
-#include "platform/random_sequence.h"
+#include "platform/machine/machine.h"
+#include "platform/machine/random_sequence.h"
 
 namespace flowtest {
 

@@ -12,7 +12,7 @@
 #include "app/images.h"
 #include "app/title_images.h"
 #include "app/title_screen.h"
-#include "platform/screen.h"
+#include "platform/machine/screen.h"
 #include "support/flow_driver.h"
 
 namespace flowtest {

@@ -13,7 +13,7 @@
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/replay.h"
 #include "platform/keys.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace gametest {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/screen.h"
+#include "platform/machine/screen.h"
 
 namespace testsupport {
 

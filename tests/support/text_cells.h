@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/font_cp437.h"
-#include "platform/screen.h"
+#include "platform/machine/font_cp437.h"
+#include "platform/machine/screen.h"
 
 namespace textcells {
 

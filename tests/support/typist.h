@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/backend.h"
-#include "platform/machine.h"
-#include "platform/recording_backend.h"
-#include "platform/script_writer.h"
+#include "platform/machine/backend.h"
+#include "platform/machine/machine.h"
+#include "platform/script/recording_backend.h"
+#include "platform/script/script_writer.h"
 
 namespace testsupport {
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
-#include "platform/costs.h"
+#include "platform/machine/costs.h"
 #include "platform/headless/headless_backend.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 
 namespace testsupport {
 

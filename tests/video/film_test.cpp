@@ -10,9 +10,9 @@
 #include "platform/headless/replay.h"
 #include "platform/media/page_scaler.h"
 #include "platform/platform.h"
-#include "platform/screen.h"
-#include "platform/tone_queue.h"
-#include "platform/video/film.h"
+#include "platform/machine/screen.h"
+#include "platform/machine/tone_queue.h"
+#include "video/film.h"
 #include "support/test_support.h"
 
 namespace {

@@ -18,10 +18,10 @@
 #include "platform/headless/replay.h"
 #include "platform/media/page_scaler.h"
 #include "platform/platform.h"
-#include "platform/screen.h"
-#include "platform/video/gif_encoder.h"
-#include "platform/video/progress.h"
-#include "platform/video/video_export.h"
+#include "platform/machine/screen.h"
+#include "video/gif_encoder.h"
+#include "video/progress.h"
+#include "video/video_export.h"
 #include "support/test_support.h"
 
 namespace {

@@ -22,7 +22,7 @@
 
 #include "app/program.h"
 #include "game/game_state.h"
-#include "platform/machine.h"
+#include "platform/machine/machine.h"
 #include "platform/media/page_scaler.h"
 #include "platform/web/page_options.h"
 

@@ -1,5 +1,0 @@
-// The browser program: the game on a web page.
-#include "app/program.h"
-#include "platform/browser.h"
-
-int main() { return platform::runInBrowser(app::runLullaway); }

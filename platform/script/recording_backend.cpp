@@ -1,0 +1,63 @@
+#include "platform/script/recording_backend.h"
+
+#include "platform/machine/machine.h"
+
+namespace platform {
+
+namespace {
+
+// Marks a call into the inner backend for its length, however it leaves (a stop throws).
+class Inside {
+public:
+    explicit Inside(bool& flag) : flag_(flag) { flag_ = true; }
+    ~Inside() { flag_ = false; }
+    Inside(const Inside&) = delete;
+    Inside& operator=(const Inside&) = delete;
+
+private:
+    bool& flag_;
+};
+
+}  // namespace
+
+void RecordingBackend::watchKeys(Machine& machine) {
+    if (watched_ == &machine) return;
+    watched_ = &machine;
+    machine.keys().observe([this, &machine](std::string_view key) { writer_.key(machine.now(), key); });
+}
+
+void RecordingBackend::keepPace(Machine& machine) {
+    watchKeys(machine);
+    Inside inside(insideBackend_);
+    inner_.keepPace(machine);
+}
+
+Nanos RecordingBackend::idleUntil(Machine& machine, Nanos until) {
+    watchKeys(machine);
+    Inside inside(insideBackend_);
+    return inner_.idleUntil(machine, until);
+}
+
+void RecordingBackend::fatalShown(Machine& machine, std::string_view message) {
+    watchKeys(machine);
+    Inside inside(insideBackend_);
+    inner_.fatalShown(machine, message);
+}
+
+void RecordingBackend::lineEditing(Machine& machine, bool editing) {
+    Inside inside(insideBackend_);
+    inner_.lineEditing(machine, editing);
+}
+
+int RecordingBackend::filesChanged(Machine& machine) {
+    Inside inside(insideBackend_);
+    return inner_.filesChanged(machine);
+}
+
+void RecordingBackend::programEnded(Machine& machine, int status) {
+    if (insideBackend_) writer_.closed(machine.now());
+    else writer_.ended(machine.now());
+    inner_.programEnded(machine, status);
+}
+
+}  // namespace platform

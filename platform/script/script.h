@@ -1,0 +1,58 @@
+// The replay script: one command a line (clock, wait, key, type, shot, page, view, close), parsed whole
+// before anything runs into commands stamped with the modeled time at which they happen.
+// Used by the headless backend, the lullaway-replay program and the tests; see docs/REPLAY.md.
+#pragma once
+
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine/backend.h"
+#include "platform/script/key_names.h"
+
+namespace platform::headless {
+
+inline constexpr Nanos NanosPerMilli = 1'000'000;
+
+// One thing the harness does at a modeled time: press a key, write a page as a picture, or
+// close the window (the program ends at once, as when a player closes it).
+struct Command {
+    enum class Kind { Key, Picture, Close };
+    static constexpr int VisiblePage = -1;
+
+    Kind kind = Kind::Key;
+    Nanos at = 0;       // modeled time since program start
+    int line = 0;       // the script line it came from
+    std::string key;    // Key: the key text, as pollKey gives it
+    int page = VisiblePage;  // Picture: 0, 1, or whichever page is shown at the time
+    std::string file;        // Picture: where the PNG goes
+    bool scaled = false;     // Picture: as the window shows it at 1280 × 960, not 640 × 350
+};
+
+struct Script {
+    Nanos startOfDay = 0;           // time of day at program start
+    std::vector<Command> commands;  // in the order of the script, so in time order
+    Nanos end = 0;                  // the cursor after the last line: the program stops just past it
+};
+
+// A malformed script line; what() is "LINE: message".
+class ScriptError : public std::runtime_error {
+public:
+    ScriptError(int line, const std::string& message);
+    int line() const { return line_; }
+    const std::string& message() const { return message_; }
+
+private:
+    int line_;
+    std::string message_;
+};
+
+// Parses a whole script; throws ScriptError for the first malformed line.
+Script parseScript(std::string_view text);
+
+// The key text for a key name of the script ("y", "enter", "f10", "code:130", ...), or nothing.
+using platform::keyForName;
+
+}  // namespace platform::headless

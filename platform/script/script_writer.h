@@ -1,0 +1,52 @@
+// Writes a replay script as a session goes on: the start clock, then each key at its modeled
+// moment, then how the session ended. Every line is flushed as it is written, so a session
+// killed half way leaves a script that replays up to its last key. Used by the recording backend;
+// lullaway-replay reads what it writes (docs/REPLAY.md).
+#pragma once
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "platform/machine/nanos.h"
+
+namespace platform {
+
+class ScriptWriter {
+public:
+    // Creates or truncates the file; throws std::runtime_error ("cannot record to PATH: reason").
+    explicit ScriptWriter(const std::string& path);
+    ~ScriptWriter();
+    ScriptWriter(const ScriptWriter&) = delete;
+    ScriptWriter& operator=(const ScriptWriter&) = delete;
+
+    // A comment naming the program, then the clock line. The time of day must be a whole number of
+    // hundredths, which is all the clock line can state (std::invalid_argument otherwise).
+    void start(Nanos startOfDay);
+    // A key that entered the keyboard buffer at modeled time `at` (not earlier than the last one).
+    void key(Nanos at, std::string_view key);
+    // The program ended by itself at `at`: the last wait reaches that moment.
+    void ended(Nanos at);
+    // The window was closed (or the program interrupted) at `at`.
+    void closed(Nanos at);
+
+    // Whether a write has failed; the writer then said so once on standard error and writes no more.
+    bool failed() const { return failed_; }
+
+private:
+    void waitUntil(Nanos at);
+    void line(const std::string& text);
+
+    std::string path_;
+    std::FILE* file_ = nullptr;
+    Nanos cursor_ = 0;
+    bool failed_ = false;
+};
+
+// A wait's milliseconds for `nanos` of modeled time: whole, or with just the decimals it needs.
+std::string millisecondsText(Nanos nanos);
+
+// "HH:MM:SS.hh" for a time of day that is a whole number of hundredths since midnight.
+std::string timeOfDayText(Nanos startOfDay);
+
+}  // namespace platform

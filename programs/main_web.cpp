@@ -1,0 +1,5 @@
+// The browser program: the game on a web page.
+#include "app/program.h"
+#include "platform/web/browser.h"
+
+int main() { return platform::runInBrowser(app::runLullaway); }

@@ -1,0 +1,179 @@
+// Both programs' command lines, as tables of argument lists: what each asks for, the settings
+// it leaves, and what a wrong one says. Nothing here opens a window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "programs/command_line.h"
+#include "programs/window_options.h"
+#include "programs/replay_options.h"
+#include "support/test_support.h"
+
+namespace {
+
+using Ask = programs::CommandLine::Ask;
+
+struct WindowCase {
+    std::vector<std::string> args;
+    Ask ask;
+    bool fullScreen = false;
+    int scale = 0;
+    bool mute = false;
+    bool desktop = false;
+    std::string error = "";  // Wrong: the error it gives
+};
+
+TEST(LullawayCommandLine, EachLineAsksForWhatItSays) {
+    const WindowCase cases[] = {
+        {{}, Ask::Run},
+        {{"--fullscreen"}, Ask::Run, true},
+        {{"--scale", "1"}, Ask::Run, false, 1},
+        {{"--scale=3"}, Ask::Run, false, 3},
+        {{"--scale", "16"}, Ask::Run, false, 16},
+        {{"--scale", "2", "--scale", "1"}, Ask::Run, false, 1},  // the last one counts
+        {{"--mute"}, Ask::Run, false, 0, true},
+        {{"--mute", "--mute"}, Ask::Run, false, 0, true},
+        {{"--desktop"}, Ask::Run, false, 0, false, true},
+        {{"--desktop", "--fullscreen", "--mute", "--scale", "2"}, Ask::Run, true, 2, true, true},
+        {{"--"}, Ask::Run},
+        {{"--help"}, Ask::Help},
+        {{"--version"}, Ask::Version},
+        {{"--version", "--help"}, Ask::Help},
+        {{"--mute", "--version"}, Ask::Version, false, 0, true},
+        // Wrong lines: nothing runs, whatever else they hold.
+        {{"--bogus"}, Ask::Wrong, false, 0, false, false, "unknown option --bogus"},
+        {{"--help", "--bogus"}, Ask::Wrong, false, 0, false, false, "unknown option --bogus"},
+        {{"--full"}, Ask::Wrong, false, 0, false, false, "unknown option --full"},  // no abbreviations
+        {{"--FULLSCREEN"}, Ask::Wrong, false, 0, false, false, "unknown option --FULLSCREEN"},
+        {{"-h"}, Ask::Wrong, false, 0, false, false, "unknown option -h"},
+        {{"-"}, Ask::Wrong, false, 0, false, false, "unexpected argument \"-\""},
+        {{"fullscreen"}, Ask::Wrong, false, 0, false, false, "unexpected argument \"fullscreen\""},
+        {{"--", "--mute"}, Ask::Wrong, false, 0, false, false, "unexpected argument \"--mute\""},
+        {{""}, Ask::Wrong, false, 0, false, false, "unexpected argument \"\""},
+        {{"--scale"}, Ask::Wrong, false, 0, false, false, "--scale needs a value N"},
+        {{"--mute", "--scale"}, Ask::Wrong, false, 0, false, false, "--scale needs a value N"},
+        {{"--fullscreen=yes"}, Ask::Wrong, false, 0, false, false, "--fullscreen takes no value"},
+        {{"--help=all"}, Ask::Wrong, false, 0, false, false, "--help takes no value"},
+        {{"--version="}, Ask::Wrong, false, 0, false, false, "--version takes no value"},
+    };
+    for (const WindowCase& c : cases) {
+        std::string line;
+        for (const std::string& arg : c.args) line += "[" + arg + "] ";
+        SCOPED_TRACE(line);
+        const programs::WindowCommand command = programs::readWindowCommand(c.args);
+        EXPECT_EQ(command.ask, c.ask);
+        EXPECT_EQ(command.error, c.error);
+        if (c.ask == Ask::Wrong) continue;
+        EXPECT_EQ(command.window.fullScreen, c.fullScreen);
+        EXPECT_EQ(command.window.scale, c.scale);
+        EXPECT_EQ(command.window.mute, c.mute);
+        EXPECT_EQ(command.desktop, c.desktop);
+        EXPECT_EQ(command.window.screenshotDir, "");
+    }
+}
+
+TEST(LullawayCommandLine, ScaleTakesWholeNumbersFromOneToSixteenOnly) {
+    for (const char* value : {"0", "17", "-1", "+2", "2.5", "2x", " 2", "2 ", "", "x", "0x2", "99999999999999999999"}) {
+        SCOPED_TRACE(value);
+        for (const std::vector<std::string>& args : {std::vector<std::string>{"--scale", value},
+                                                     std::vector<std::string>{std::string("--scale=") + value}}) {
+            const programs::WindowCommand command = programs::readWindowCommand(args);
+            EXPECT_EQ(command.ask, Ask::Wrong);
+            EXPECT_EQ(command.error, "--scale: N must be a whole number from 1 to 16, not \"" + std::string(value) + "\"");
+        }
+    }
+}
+
+TEST(LullawayCommandLine, UsageNamesEveryOptionOnceWithItsValue) {
+    const std::string usage = programs::windowUsage();
+    EXPECT_TRUE(usage.starts_with("usage: lullaway [OPTION]...\n")) << usage;
+    for (const char* option : {"\n  --fullscreen ", "\n  --scale N ", "\n  --mute ", "\n  --desktop ", "\n  --help ",
+                               "\n  --version "}) {
+        const std::size_t at = usage.find(option);
+        EXPECT_NE(at, std::string::npos) << option;
+        EXPECT_EQ(usage.find(option, at + 1), std::string::npos) << option;
+    }
+    // A help text of two lines goes on in the help column, wherever the longest option puts it.
+    const std::size_t line = usage.find("\n  --fullscreen ");
+    const std::size_t column = usage.find("start in full screen", line) - line - 1;
+    EXPECT_NE(usage.find("$XDG_DATA_HOME/lullaway/\n" + std::string(column, ' ') + "(~/.local/share/lullaway/)"),
+              std::string::npos)
+        << usage;
+    EXPECT_EQ(usage.back(), '\n');
+}
+
+TEST(ReplayCommandLine, TakesOneScriptBesidesHelpAndVersion) {
+    struct Case {
+        std::vector<std::string> args;
+        Ask ask;
+        std::string script;
+        std::string error;
+    };
+    const Case cases[] = {
+        {{"play.script"}, Ask::Run, "play.script", ""},
+        {{"--", "--odd name"}, Ask::Run, "--odd name", ""},
+        {{"-"}, Ask::Run, "-", ""},
+        {{"--help"}, Ask::Help, "", ""},
+        {{"--version"}, Ask::Version, "", ""},
+        {{"--version", "play.script"}, Ask::Version, "", ""},
+        {{}, Ask::Wrong, "", "no SCRIPT given"},
+        {{"a", "b"}, Ask::Wrong, "", "one SCRIPT only"},
+        {{"--fullscreen", "a"}, Ask::Wrong, "", "unknown option --fullscreen"},
+        {{"-x"}, Ask::Wrong, "", "unknown option -x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
+        const programs::ReplayCommand command = programs::readReplayCommand(c.args);
+        EXPECT_EQ(command.ask, c.ask);
+        EXPECT_EQ(command.script, c.script);
+        EXPECT_EQ(command.error, c.error);
+    }
+    EXPECT_TRUE(programs::replayUsage().starts_with("usage: lullaway-replay [OPTION]... SCRIPT\n"));
+}
+
+TEST(CommandLine, AnOptionsValueMayLookLikeAnOption) {
+    // "--scale --mute" gives --scale the value "--mute": refused as a number, not read as --mute.
+    const programs::WindowCommand command = programs::readWindowCommand(std::vector<std::string>{"--scale", "--mute"});
+    EXPECT_EQ(command.ask, Ask::Wrong);
+    EXPECT_EQ(command.error, "--scale: N must be a whole number from 1 to 16, not \"--mute\"");
+
+    std::string taken = "unset";
+    const std::vector<programs::Option> options{{"record", "FILE", "", [&](std::string_view v) { taken = v; return std::string(); }}};
+    const std::vector<std::string> args{"--record", "--x.mp4"};
+    EXPECT_EQ(programs::readCommandLine(options, args).ask, Ask::Run);
+    EXPECT_EQ(taken, "--x.mp4");
+    const std::vector<std::string> empty{"--record="};
+    EXPECT_EQ(programs::readCommandLine(options, empty).ask, Ask::Run);
+    EXPECT_EQ(taken, "");
+}
+
+TEST(CommandLine, VersionIsTheProjectsThreeNumbers) {
+    const std::string text = programs::versionText("lullaway");
+    ASSERT_TRUE(text.starts_with("lullaway ")) << text;
+    ASSERT_EQ(text.back(), '\n');
+    const std::string version = text.substr(9, text.size() - 10);
+    int dots = 0;
+    for (char c : version) {
+        if (c == '.') ++dots;
+        else EXPECT_TRUE(c >= '0' && c <= '9') << version;
+    }
+    EXPECT_EQ(dots, 2) << version;
+}
+
+TEST(ReplayProgram, AnswersHelpAndVersionAndRefusesAnUnknownOptionWithStatusTwo) {
+    testsupport::ScopedWorkDir dir;
+    const testsupport::HarnessRun help = testsupport::runHarness({"--help"});
+    EXPECT_EQ(help.exitStatus, 0);
+    EXPECT_EQ(help.out, programs::replayUsage());
+    EXPECT_EQ(help.err, "");
+    const testsupport::HarnessRun version = testsupport::runHarness({"--version"});
+    EXPECT_EQ(version.exitStatus, 0);
+    EXPECT_EQ(version.out, programs::versionText("lullaway-replay"));
+    const testsupport::HarnessRun wrong = testsupport::runHarness({"--bogus", "x.script"});
+    EXPECT_EQ(wrong.exitStatus, 2);
+    EXPECT_EQ(wrong.out, "");
+    EXPECT_EQ(wrong.err, "lullaway-replay: unknown option --bogus\n" + programs::replayUsage());
+}
+
+}  // namespace
