@@ -61,7 +61,7 @@ int main() {
     (void)run;
 
     TickRecorder recorder;
-    recorder.stopAt = Nanos{modeledSeconds} * 1'000'000'000;
+    recorder.stopAt = Nanos{modeledSeconds} * platform::NanosPerSecond;
     runProgram(recorder, 0, flyForever);
     std::vector<double> periods;
     for (std::size_t i = 3; i < recorder.ticks.size(); ++i)  // after the set-up and the first tick

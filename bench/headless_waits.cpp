@@ -23,7 +23,7 @@ public:
 
 template <typename Backend>
 double run(const std::function<void()>& program, Nanos& endedAt) {
-    const headless::Script script = headless::parseScript("wait 600000\n");
+    const script::Script script = script::parseScript("wait 600000\n");
     headless::ReplayResult result;
     Backend backend(script, result);
     const auto begin = std::chrono::steady_clock::now();

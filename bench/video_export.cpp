@@ -36,7 +36,7 @@ std::string sessionScript() {
 
 int main(int argc, char** argv) {
     const int height = argc > 1 ? std::atoi(argv[1]) : platform::video::DefaultHeight;
-    const platform::headless::Script script = platform::headless::parseScript(sessionScript());
+    const platform::script::Script script = platform::script::parseScript(sessionScript());
     const double minutes = static_cast<double>(script.end) / 60e9;
     const std::filesystem::path work = std::filesystem::temp_directory_path() / ("lullaway-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(work);

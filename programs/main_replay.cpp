@@ -31,10 +31,10 @@ int main(int argc, char** argv) {
         return 2;
     }
 
-    platform::headless::Script script;
+    platform::script::Script script;
     try {
-        script = platform::headless::parseScript(text.str());
-    } catch (const platform::headless::ScriptError& error) {
+        script = platform::script::parseScript(text.str());
+    } catch (const platform::script::ScriptError& error) {
         std::cerr << path << ":" << error.line() << ": " << error.message() << "\n";
         return 2;
     }

@@ -24,8 +24,8 @@ struct Rgba {
 // The ball as the game's start-up builds it: drawn on page 0 of a headless machine and captured.
 platform::Image drawBall() {
     platform::Image ball;
-    platform::headless::Script script;
-    script.end = 60 * platform::headless::NanosPerMilli * 1000;  // far more than it takes
+    platform::script::Script script;
+    script.end = 60 * platform::NanosPerMilli * 1000;  // far more than it takes
     platform::headless::replay(script, [&ball] {
         platform::setScreenPages(0, 0);
         game::buildBallSprite();

@@ -8,7 +8,6 @@ namespace platform::video {
 
 namespace {
 
-constexpr std::int64_t NanosPerSecond = 1'000'000'000;
 constexpr Nanos NothingDue = std::numeric_limits<Nanos>::max();
 constexpr std::int64_t LeadInSamples = media::ToneSynth::LeadIn * SampleRate / NanosPerSecond;
 static_assert(LeadInSamples * NanosPerSecond == media::ToneSynth::LeadIn * SampleRate);

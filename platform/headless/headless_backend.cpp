@@ -12,7 +12,7 @@ long long wholeMillis(Nanos t) {
     return static_cast<long long>(t / NanosPerMilli);
 }
 
-HeadlessBackend::HeadlessBackend(const Script& script, ReplayResult& result, std::ostream* events, EventCopy copy)
+HeadlessBackend::HeadlessBackend(const script::Script& script, ReplayResult& result, std::ostream* events, EventCopy copy)
     : script_(script), result_(result), events_(events), copy_(copy) {
     scheduleNext();
 }
@@ -26,7 +26,7 @@ void HeadlessBackend::scheduleNext() {
 void HeadlessBackend::carryOutDue(Machine& machine) {
     while (next_ < script_.commands.size() && script_.commands[next_].at <= machine.now()) {
         // Moved on first, so that a command that throws is not carried out again.
-        const Command& command = script_.commands[next_++];
+        const script::Command& command = script_.commands[next_++];
         scheduleNext();
         carryOut(machine, command);
     }
@@ -36,15 +36,15 @@ void HeadlessBackend::carryOutDue(Machine& machine) {
     }
 }
 
-void HeadlessBackend::carryOut(Machine& machine, const Command& command) {
+void HeadlessBackend::carryOut(Machine& machine, const script::Command& command) {
     switch (command.kind) {
-        case Command::Kind::Key:
+        case script::Command::Kind::Key:
             // A full buffer drops the key, as a PC's does.
             machine.keys().press(command.key);
             break;
-        case Command::Kind::Picture: {
+        case script::Command::Kind::Picture: {
             const Screen& screen = machine.screen();
-            const int page = command.page == Command::VisiblePage ? screen.visiblePage() : command.page;
+            const int page = command.page == script::Command::VisiblePage ? screen.visiblePage() : command.page;
             try {
                 if (command.scaled) media::writeViewPng(command.file, screen.page(page));
                 else media::writePagePng(command.file, screen.page(page));
@@ -54,7 +54,7 @@ void HeadlessBackend::carryOut(Machine& machine, const Command& command) {
             }
             break;
         }
-        case Command::Kind::Close:
+        case script::Command::Kind::Close:
             machine.stop(0);  // as the window's close does
     }
 }

@@ -32,7 +32,7 @@ public:
     enum class EventCopy { Kept, NotKept };
 
     // Records into `result`; also writes each event line to `events` when given.
-    HeadlessBackend(const Script& script, ReplayResult& result, std::ostream* events = nullptr,
+    HeadlessBackend(const script::Script& script, ReplayResult& result, std::ostream* events = nullptr,
                     EventCopy copy = EventCopy::Kept);
 
     // The hot path is one comparison: nothing is due before nextDue_.
@@ -51,11 +51,11 @@ public:
 
 private:
     void carryOutDue(Machine& machine);
-    void carryOut(Machine& machine, const Command& command);
+    void carryOut(Machine& machine, const script::Command& command);
     void event(const std::string& line);
     void scheduleNext();
 
-    const Script& script_;
+    const script::Script& script_;
     ReplayResult& result_;
     std::ostream* events_;
     EventCopy copy_;

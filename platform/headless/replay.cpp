@@ -12,7 +12,7 @@ namespace {
 // The harness's backend with a watcher beside it, which sees each moment before the harness acts.
 class Watched final : public Backend {
 public:
-    Watched(HeadlessBackend& harness, RunWatcher& watcher, const Script& script)
+    Watched(HeadlessBackend& harness, RunWatcher& watcher, const script::Script& script)
         : harness_(harness), watcher_(watcher), script_(script) {}
 
     void keepPace(Machine& machine) override {
@@ -42,10 +42,10 @@ public:
 private:
     HeadlessBackend& harness_;
     RunWatcher& watcher_;
-    const Script& script_;
+    const script::Script& script_;
 };
 
-ReplayResult run(const Script& script, const std::function<void()>& program, std::ostream* events,
+ReplayResult run(const script::Script& script, const std::function<void()>& program, std::ostream* events,
                  HeadlessBackend::EventCopy copy, RunWatcher* watcher) {
     ReplayResult result;
     HeadlessBackend backend(script, result, events, copy);
@@ -67,18 +67,18 @@ ReplayResult run(const Script& script, const std::function<void()>& program, std
 
 }  // namespace
 
-ReplayResult replay(const Script& script, const std::function<void()>& program, std::ostream* events,
+ReplayResult replay(const script::Script& script, const std::function<void()>& program, std::ostream* events,
                     RunWatcher* watcher) {
     return run(script, program, events, HeadlessBackend::EventCopy::Kept, watcher);
 }
 
-ReplayResult streamReplay(const Script& script, const std::function<void()>& program, std::ostream& events,
+ReplayResult streamReplay(const script::Script& script, const std::function<void()>& program, std::ostream& events,
                           RunWatcher* watcher) {
     return run(script, program, &events, HeadlessBackend::EventCopy::NotKept, watcher);
 }
 
 ReplayResult replay(std::string_view scriptText, const std::function<void()>& program, std::ostream* events) {
-    return replay(parseScript(scriptText), program, events);
+    return replay(script::parseScript(scriptText), program, events);
 }
 
 }  // namespace platform::headless

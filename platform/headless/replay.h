@@ -16,12 +16,12 @@ namespace platform::headless {
 // a picture that cannot be written stops it at once with exitStatus 2. Event lines go to
 // `events` as they happen, when given, as well as into the result. A watcher, when given, sees
 // the run as it goes (and may stop it with exitStatus 2 by throwing WatcherFailed).
-ReplayResult replay(const Script& script, const std::function<void()>& program, std::ostream* events = nullptr,
+ReplayResult replay(const script::Script& script, const std::function<void()>& program, std::ostream* events = nullptr,
                     RunWatcher* watcher = nullptr);
 
 // The same, with the event lines written to `events` only: the result's `events` stays empty, so
 // that a run of any length keeps no copy of what it printed. lullaway-replay runs this way.
-ReplayResult streamReplay(const Script& script, const std::function<void()>& program, std::ostream& events,
+ReplayResult streamReplay(const script::Script& script, const std::function<void()>& program, std::ostream& events,
                           RunWatcher* watcher = nullptr);
 
 // The same as replay() above, parsing the script text first; throws ScriptError before anything runs.

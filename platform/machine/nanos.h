@@ -8,4 +8,7 @@ namespace platform {
 
 using Nanos = std::int64_t;
 
+inline constexpr Nanos NanosPerMilli = 1'000'000;
+inline constexpr Nanos NanosPerSecond = 1'000'000'000;
+
 }  // namespace platform

@@ -11,12 +11,12 @@ constexpr std::int64_t PitDivisor = 65'536; // one clock tick per full count
 
 std::int64_t PcClock::ticksAt(Nanos t) const {
     const __int128 sinceMidnight = static_cast<__int128>(startOfDay_) + t;
-    const __int128 ticks = sinceMidnight * PitHz / (static_cast<__int128>(PitDivisor) * 1'000'000'000);
+    const __int128 ticks = sinceMidnight * PitHz / (static_cast<__int128>(PitDivisor) * NanosPerSecond);
     return static_cast<std::int64_t>(ticks % TicksPerDay);
 }
 
 Nanos PcClock::nextTickAfter(Nanos t) const {
-    const __int128 perTick = static_cast<__int128>(PitDivisor) * 1'000'000'000;
+    const __int128 perTick = static_cast<__int128>(PitDivisor) * NanosPerSecond;
     const __int128 sinceMidnight = static_cast<__int128>(startOfDay_) + t;
     const __int128 next = sinceMidnight * PitHz / perTick + 1;
     // The first whole nanosecond at which next × perTick / PitHz has been reached.

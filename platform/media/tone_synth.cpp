@@ -10,7 +10,6 @@ namespace platform::media {
 
 namespace {
 
-constexpr std::int64_t NanosPerSecond = 1'000'000'000;
 
 // The correction that turns a naive step into a band-limited one (polynomial BLEP): t is the
 // phase since the step, dt the phase advance per sample.

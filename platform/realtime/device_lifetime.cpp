@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform::sdl {
+namespace platform::realtime {
 
 void DeviceLifetime::toneScheduled(Nanos soundsUntil) { closeAt_ = std::max(closeAt_, soundsUntil + CloseAfter); }
 
@@ -22,4 +22,4 @@ DeviceLifetime::Step DeviceLifetime::next(Nanos now, bool open, bool silent, Nan
     return Step::Wait;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::realtime

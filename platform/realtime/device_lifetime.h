@@ -8,12 +8,12 @@
 #include "platform/machine/backend.h"
 #include "platform/machine/nanos.h"
 
-namespace platform::sdl {
+namespace platform::realtime {
 
 class DeviceLifetime {
 public:
     // How long the sound must have been silent before the device closes.
-    static constexpr Nanos CloseAfter = 1'000'000'000;
+    static constexpr Nanos CloseAfter = NanosPerSecond;
     // When the sound still plays at the time the device was to close, it is asked again after this.
     static constexpr Nanos CheckAgainAfter = 100'000'000;
 
@@ -36,4 +36,4 @@ private:
     bool failed_ = false;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::realtime

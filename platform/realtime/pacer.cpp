@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace platform::sdl {
+namespace platform::realtime {
 
 void Pacer::anchor(Nanos modeled, Nanos real) {
     anchorModeled_ = modeled;
@@ -79,4 +79,4 @@ Nanos Pacer::idle(Nanos modeled, Nanos until) {
     return std::max(modeled, modeledAt(real));
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::realtime

@@ -10,7 +10,7 @@
 #include "platform/machine/backend.h"
 #include "platform/machine/nanos.h"
 
-namespace platform::sdl {
+namespace platform::realtime {
 
 class Pacer {
 public:
@@ -92,4 +92,4 @@ private:
     Nanos lastShown_ = -(Nanos{1} << 62);
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::realtime

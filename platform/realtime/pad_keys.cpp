@@ -2,7 +2,7 @@
 
 #include "platform/keys.h"
 
-namespace platform::sdl {
+namespace platform::realtime {
 
 std::string arrowKey(PadDirection direction) {
     switch (direction) {
@@ -87,4 +87,4 @@ std::optional<Nanos> PadKeys::nextRepeat() const {
     return next;
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::realtime

@@ -15,7 +15,7 @@
 #include "platform/machine/nanos.h"
 #include "platform/realtime/typematic.h"
 
-namespace platform::sdl {
+namespace platform::realtime {
 
 enum class PadDirection { Up, Down, Left, Right };
 enum class PadStick { X, Y };  // the left stick's axes: negative is left and up
@@ -69,4 +69,4 @@ private:
 // The key text of an arrow.
 std::string arrowKey(PadDirection direction);
 
-}  // namespace platform::sdl
+}  // namespace platform::realtime

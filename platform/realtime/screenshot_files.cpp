@@ -9,7 +9,7 @@
 #include "platform/media/png_file.h"
 #include "platform/media/screenshot.h"
 
-namespace platform::sdl {
+namespace platform::realtime {
 
 namespace {
 
@@ -46,4 +46,4 @@ void Screenshots::take(const Page& page) {
     }
 }
 
-}  // namespace platform::sdl
+}  // namespace platform::realtime

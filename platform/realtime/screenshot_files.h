@@ -9,7 +9,7 @@
 
 #include "platform/machine/screen.h"
 
-namespace platform::sdl {
+namespace platform::realtime {
 
 class Screenshots {
 public:
@@ -28,4 +28,4 @@ private:
     std::thread writer_;
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::realtime

@@ -4,11 +4,11 @@
 
 #include "platform/machine/nanos.h"
 
-namespace platform::sdl {
+namespace platform::realtime {
 
 struct Typematic {
     Nanos delay = 0;     // from the press to the first repeat
     Nanos interval = 0;  // between repeats
 };
 
-}  // namespace platform::sdl
+}  // namespace platform::realtime

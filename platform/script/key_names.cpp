@@ -5,7 +5,7 @@
 
 #include "platform/keys.h"
 
-namespace platform {
+namespace platform::script {
 
 namespace {
 
@@ -93,4 +93,4 @@ std::optional<std::string> nameForKey(std::string_view key) {
     return std::nullopt;
 }
 
-}  // namespace platform
+}  // namespace platform::script

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform::script {
 
 // The key text for a key name, or nothing for a name that means no key.
 std::optional<std::string> keyForName(std::string_view name);
@@ -16,4 +16,4 @@ std::optional<std::string> keyForName(std::string_view name);
 // texts that no key gives (several characters, NUL alone).
 std::optional<std::string> nameForKey(std::string_view key);
 
-}  // namespace platform
+}  // namespace platform::script

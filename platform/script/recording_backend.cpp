@@ -2,7 +2,7 @@
 
 #include "platform/machine/machine.h"
 
-namespace platform {
+namespace platform::script {
 
 namespace {
 
@@ -60,4 +60,4 @@ void RecordingBackend::programEnded(Machine& machine, int status) {
     inner_.programEnded(machine, status);
 }
 
-}  // namespace platform
+}  // namespace platform::script

@@ -7,7 +7,7 @@
 #include "platform/machine/backend.h"
 #include "platform/script/script_writer.h"
 
-namespace platform {
+namespace platform::script {
 
 class RecordingBackend final : public Backend {
 public:
@@ -32,4 +32,4 @@ private:
     bool insideBackend_ = false;
 };
 
-}  // namespace platform
+}  // namespace platform::script

@@ -7,7 +7,7 @@
 
 #include "platform/script/key_names.h"
 
-namespace platform::headless {
+namespace platform::script {
 
 namespace {
 
@@ -236,4 +236,4 @@ ScriptError::ScriptError(int line, const std::string& message)
 
 Script parseScript(std::string_view text) { return Parser().parse(text); }
 
-}  // namespace platform::headless
+}  // namespace platform::script

@@ -12,9 +12,7 @@
 #include "platform/machine/backend.h"
 #include "platform/script/key_names.h"
 
-namespace platform::headless {
-
-inline constexpr Nanos NanosPerMilli = 1'000'000;
+namespace platform::script {
 
 // One thing the harness does at a modeled time: press a key, write a page as a picture, or
 // close the window (the program ends at once, as when a player closes it).
@@ -53,6 +51,6 @@ private:
 Script parseScript(std::string_view text);
 
 // The key text for a key name of the script ("y", "enter", "f10", "code:130", ...), or nothing.
-using platform::keyForName;
+using platform::script::keyForName;
 
-}  // namespace platform::headless
+}  // namespace platform::script

@@ -6,10 +6,9 @@
 
 #include "platform/script/key_names.h"
 
-namespace platform {
+namespace platform::script {
 
 namespace {
-constexpr Nanos NanosPerMilli = 1'000'000;
 constexpr Nanos NanosPerHundredth = 10'000'000;
 }  // namespace
 
@@ -78,4 +77,4 @@ void ScriptWriter::line(const std::string& text) {
                  error != 0 ? std::strerror(error) : "write error");
 }
 
-}  // namespace platform
+}  // namespace platform::script

@@ -10,7 +10,7 @@
 
 #include "platform/machine/nanos.h"
 
-namespace platform {
+namespace platform::script {
 
 class ScriptWriter {
 public:
@@ -49,4 +49,4 @@ std::string millisecondsText(Nanos nanos);
 // "HH:MM:SS.hh" for a time of day that is a whole number of hundredths since midnight.
 std::string timeOfDayText(Nanos startOfDay);
 
-}  // namespace platform
+}  // namespace platform::script

@@ -26,19 +26,19 @@ Nanos localTimeOfDay() {
     std::tm local{};
     localtime_r(&seconds, &local);
     Nanos fraction = duration_cast<nanoseconds>(now - system_clock::from_time_t(seconds)).count();
-    if (fraction < 0 || fraction >= 1'000'000'000) fraction = 0;
+    if (fraction < 0 || fraction >= NanosPerSecond) fraction = 0;
     const Nanos whole = (local.tm_hour * 60 + local.tm_min) * 60 + std::min(local.tm_sec, 59);
     constexpr Nanos Hundredth = 10'000'000;
-    return whole * 1'000'000'000 + fraction / Hundredth * Hundredth;
+    return whole * NanosPerSecond + fraction / Hundredth * Hundredth;
 }
 
 }  // namespace
 
 int runInWindow(const std::function<void()>& program, const WindowOptions& options) {
-    std::unique_ptr<ScriptWriter> recording;
+    std::unique_ptr<script::ScriptWriter> recording;
     if (!options.recordTo.empty()) {
         try {
-            recording = std::make_unique<ScriptWriter>(options.recordTo);
+            recording = std::make_unique<script::ScriptWriter>(options.recordTo);
         } catch (const std::runtime_error& error) {
             std::fprintf(stderr, "lullaway: %s\n", error.what());
             return 2;
@@ -54,7 +54,7 @@ int runInWindow(const std::function<void()>& program, const WindowOptions& optio
     const Nanos start = localTimeOfDay();
     if (!recording) return runProgram(*backend, start, program);
     recording->start(start);
-    RecordingBackend recorder(*backend, *recording);
+    script::RecordingBackend recorder(*backend, *recording);
     return runProgram(recorder, start, program);
 }
 

@@ -90,7 +90,7 @@ void Audio::keep() {
         Nanos askAgainAt = Never;
         const bool silent = !synth_ || synth_->silent();
         switch (lifetime_.next(realNow(), device_ != 0, silent, askAgainAt)) {
-        case DeviceLifetime::Step::Open: {
+        case realtime::DeviceLifetime::Step::Open: {
             lock.unlock();
             const bool opened = openDevice();
             lock.lock();
@@ -105,13 +105,13 @@ void Audio::keep() {
             deviceOpen_ = opened;
             continue;
         }
-        case DeviceLifetime::Step::Close:
+        case realtime::DeviceLifetime::Step::Close:
             deviceOpen_ = false;
             lock.unlock();
             closeDevice();
             lock.lock();
             continue;
-        case DeviceLifetime::Step::Wait:
+        case realtime::DeviceLifetime::Step::Wait:
             break;
         }
         if (askAgainAt == Never) changed_.wait(lock);

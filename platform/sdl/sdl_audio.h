@@ -48,7 +48,7 @@ private:
 
     std::mutex mutex_;                  // guards what follows
     std::condition_variable changed_;
-    DeviceLifetime lifetime_;
+    realtime::DeviceLifetime lifetime_;
     std::vector<QueuedTone> early_;     // tones that came before the synthesizer was made
     bool noDevice_ = false;             // the first open failed: tones are dropped from now on
     bool deviceOpen_ = false;           // as the device's thread last left it

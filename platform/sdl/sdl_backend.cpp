@@ -55,7 +55,7 @@ WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
         SDL_Quit();
         throw;
     }
-    gamepads_ = std::make_unique<Gamepads>(desktopTypematic(video_->window()).value_or(DefaultTypematic));
+    gamepads_ = std::make_unique<Gamepads>(desktopTypematic(video_->window()).value_or(realtime::DefaultTypematic));
     blockingWaits_ = waitsOnEvents(driver);
     SDL_StartTextInput();
     trace::start();
@@ -86,7 +86,7 @@ bool WindowBackend::waitUntil(Nanos until) {
     const bool gamepads = SDL_WasInit(SDL_INIT_JOYSTICK) != 0 && SDL_NumJoysticks() > 0;
     if (blockingWaits_ && !gamepads) {
         // Rounded up to whole milliseconds: the wait ends at its moment or just after.
-        const int millis = static_cast<int>((span + 999'999) / 1'000'000);
+        const int millis = static_cast<int>((span + NanosPerMilli - 1) / NanosPerMilli);
         return SDL_WaitEventTimeout(nullptr, millis) == 1 || (repeatDue && span == until - real);
     }
     const Nanos slice = gamepads ? GamepadSlice : WaitSlice;
@@ -112,9 +112,9 @@ void WindowBackend::keepPace(Machine& machine) {
         trace::pageChanged(machine.now(), changes);
     }
     const Machine::Spent spent = machine.spentOn();
-    pacer_.keepPace(machine.now(), spent == Machine::Spent::KeyPoll   ? Pacer::Next::KeyRead
-                                   : spent == Machine::Spent::ClockWait ? Pacer::Next::ClockTick
-                                                                        : Pacer::Next::Work);
+    pacer_.keepPace(machine.now(), spent == Machine::Spent::KeyPoll   ? realtime::Pacer::Next::KeyRead
+                                   : spent == Machine::Spent::ClockWait ? realtime::Pacer::Next::ClockTick
+                                                                        : realtime::Pacer::Next::Work);
 }
 
 Nanos WindowBackend::idleUntil(Machine& machine, Nanos until) {

@@ -21,7 +21,7 @@
 
 namespace platform::sdl {
 
-class WindowBackend final : public Backend, private Pacer::Hooks {
+class WindowBackend final : public Backend, private realtime::Pacer::Hooks {
 public:
     // Starts SDL and opens the window; throws std::runtime_error when there is no display.
     explicit WindowBackend(const WindowOptions& options);
@@ -51,12 +51,12 @@ private:
     void press(const std::vector<std::string>& keys);
 
     const WindowOptions options_;
-    Screenshots screenshots_{options_.screenshotDir};
+    realtime::Screenshots screenshots_{options_.screenshotDir};
     Machine* machine_ = nullptr;
     std::unique_ptr<Video> video_;
     std::unique_ptr<Audio> audio_;
     std::unique_ptr<Gamepads> gamepads_;
-    Pacer pacer_{*this};
+    realtime::Pacer pacer_{*this};
     bool started_ = false;
     bool shownOnce_ = false;
     bool blockingWaits_ = false;        // the video driver can sleep until an event comes

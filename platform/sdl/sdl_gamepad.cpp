@@ -6,12 +6,12 @@ namespace platform::sdl {
 
 namespace {
 
-std::optional<PadDirection> dpadDirection(Uint8 button) {
+std::optional<realtime::PadDirection> dpadDirection(Uint8 button) {
     switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadDirection::Up;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadDirection::Down;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadDirection::Left;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadDirection::Right;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return realtime::PadDirection::Up;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return realtime::PadDirection::Down;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return realtime::PadDirection::Left;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return realtime::PadDirection::Right;
     default: return std::nullopt;
     }
 }
@@ -30,7 +30,7 @@ std::optional<std::string> buttonKey(SDL_GameControllerButton button) {
     }
 }
 
-Gamepads::Gamepads(Typematic typematic) : keys_(typematic) {
+Gamepads::Gamepads(realtime::Typematic typematic) : keys_(typematic) {
     // Controllers already plugged in arrive as events of their own, like later ones.
     subsystem_ = SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0;
 }
@@ -68,7 +68,7 @@ std::vector<std::string> Gamepads::handle(const SDL_Event& event, Nanos now) {
     case SDL_CONTROLLERBUTTONUP: {
         if (!controllers_.contains(event.cbutton.which)) break;
         const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-        if (const std::optional<PadDirection> direction = dpadDirection(event.cbutton.button))
+        if (const std::optional<realtime::PadDirection> direction = dpadDirection(event.cbutton.button))
             return keys_.dpad(event.cbutton.which, *direction, down, now);
         if (down) {
             if (std::optional<std::string> key = buttonKey(static_cast<SDL_GameControllerButton>(event.cbutton.button)))
@@ -78,8 +78,8 @@ std::vector<std::string> Gamepads::handle(const SDL_Event& event, Nanos now) {
     }
     case SDL_CONTROLLERAXISMOTION:
         if (!controllers_.contains(event.caxis.which)) break;
-        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) return keys_.stick(event.caxis.which, PadStick::X, event.caxis.value, now);
-        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) return keys_.stick(event.caxis.which, PadStick::Y, event.caxis.value, now);
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) return keys_.stick(event.caxis.which, realtime::PadStick::X, event.caxis.value, now);
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY) return keys_.stick(event.caxis.which, realtime::PadStick::Y, event.caxis.value, now);
         break;
     default:
         break;

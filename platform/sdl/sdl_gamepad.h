@@ -21,7 +21,7 @@ std::optional<std::string> buttonKey(SDL_GameControllerButton button);
 class Gamepads {
 public:
     // Starts SDL's game controller subsystem; without it there are simply no gamepads.
-    explicit Gamepads(Typematic typematic = DefaultTypematic);
+    explicit Gamepads(realtime::Typematic typematic = realtime::DefaultTypematic);
     ~Gamepads();
     Gamepads(const Gamepads&) = delete;
     Gamepads& operator=(const Gamepads&) = delete;
@@ -39,7 +39,7 @@ private:
     void unplugged(SDL_JoystickID id);
 
     bool subsystem_ = false;
-    PadKeys keys_;
+    realtime::PadKeys keys_;
     std::map<SDL_JoystickID, SDL_GameController*> controllers_;
 };
 

@@ -74,7 +74,7 @@ void Video::readRefreshRate() {
     const int display = SDL_GetWindowDisplayIndex(window_);
     int hertz = 60;
     if (display >= 0 && SDL_GetCurrentDisplayMode(display, &mode) == 0 && mode.refresh_rate >= 24) hertz = mode.refresh_rate;
-    refreshPeriod_ = 1'000'000'000 / hertz;
+    refreshPeriod_ = NanosPerSecond / hertz;
 }
 
 // The window's pixels at its present size, with the view and the scaler to match; a surface

@@ -29,7 +29,7 @@ void pageChanged(Nanos modeled, std::uint64_t) {
 void firstFrame() {
     timespec wall;
     clock_gettime(CLOCK_REALTIME, &wall);
-    std::fprintf(stderr, "first-frame %lld\n", static_cast<long long>(wall.tv_sec) * 1'000'000'000LL + wall.tv_nsec);
+    std::fprintf(stderr, "first-frame %lld\n", static_cast<long long>(wall.tv_sec * NanosPerSecond + wall.tv_nsec));
 }
 
 void presented(Nanos real, std::uint64_t changes) {
@@ -49,7 +49,7 @@ void rendered(const float* samples, std::size_t count, int rate) {
     while (first < count && samples[first] == 0.0f) ++first;
     if (!sounding && first < count) {
         const auto now = std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-        std::fprintf(stderr, "sound %lld\n", static_cast<long long>(now + static_cast<long long>(first) * 1'000'000'000 / rate));
+        std::fprintf(stderr, "sound %lld\n", static_cast<long long>(now + static_cast<long long>(first) * NanosPerSecond / rate));
     }
     sounding = first < count;
 }

@@ -54,7 +54,7 @@ bool hasWindowManager(SDL_Window* window) {
     return running;
 }
 
-std::optional<Typematic> desktopTypematic(SDL_Window* window) {
+std::optional<realtime::Typematic> desktopTypematic(SDL_Window* window) {
     Display* display = x11Display(window);
     if (display == nullptr) return std::nullopt;
     XKeyboardState state{};
@@ -63,14 +63,14 @@ std::optional<Typematic> desktopTypematic(SDL_Window* window) {
     if (state.global_auto_repeat == AutoRepeatModeOff || !XkbGetAutoRepeatRate(display, XkbUseCoreKbd, &delay, &interval) ||
         delay == 0 || interval == 0)
         return std::nullopt;
-    return Typematic{Nanos{delay} * 1'000'000, Nanos{interval} * 1'000'000};
+    return realtime::Typematic{Nanos{delay} * NanosPerMilli, Nanos{interval} * NanosPerMilli};
 }
 
 #else
 
 bool hasWindowManager(SDL_Window*) { return true; }
 
-std::optional<Typematic> desktopTypematic(SDL_Window*) { return std::nullopt; }
+std::optional<realtime::Typematic> desktopTypematic(SDL_Window*) { return std::nullopt; }
 
 #endif
 

@@ -16,6 +16,6 @@ namespace platform::sdl {
 bool hasWindowManager(SDL_Window* window);
 
 // The X server's key repeat, when it can be asked and repeats at all.
-std::optional<Typematic> desktopTypematic(SDL_Window* window);
+std::optional<realtime::Typematic> desktopTypematic(SDL_Window* window);
 
 }  // namespace platform::sdl

@@ -23,7 +23,7 @@ std::optional<Nanos> parseClock(std::string_view text) {
     if (hours < 0 || hours > 23 || minutes < 0 || minutes > 59 || seconds < 0 || seconds > 59 || hundredths < 0)
         return std::nullopt;
     const Nanos whole = (hours * 60 + minutes) * 60 + seconds;
-    return whole * 1'000'000'000 + Nanos{hundredths} * 10'000'000;
+    return whole * NanosPerSecond + Nanos{hundredths} * 10'000'000;
 }
 
 PageOptions parsePageOptions(std::string_view query) {

@@ -29,7 +29,7 @@ int runInBrowser(const std::function<void()>& program) {
     char query[256] = "";
     pageQuery(query, sizeof query);
     const web::PageOptions options = web::parsePageOptions(query);
-    const Nanos startOfDay = options.startOfDay.value_or(static_cast<Nanos>(pageTimeOfDayMs()) * 1'000'000);
+    const Nanos startOfDay = options.startOfDay.value_or(static_cast<Nanos>(pageTimeOfDayMs()) * NanosPerMilli);
     web::BrowserBackend backend(options);
     return runProgram(backend, startOfDay, program);
 }

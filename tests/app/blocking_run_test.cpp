@@ -20,7 +20,7 @@ namespace {
 using platform::Machine;
 using platform::Nanos;
 using platform::headless::ReplayResult;
-using platform::headless::Script;
+using platform::script::Script;
 
 struct WholeRun {
     ReplayResult result;
@@ -39,7 +39,7 @@ const std::string LowScores = [] {
 WholeRun runWhole(bool blocks) {
     testsupport::ScopedWorkDir dir;
     testsupport::writeFile("lullaway.scr", LowScores);
-    const Script script = platform::headless::parseScript(
+    const Script script = platform::script::parseScript(
         "clock 12:00:00.00\n"
         "wait 3000\nkey enter\nwait 1500\nshot board.png\nkey esc\n"  // the score board
         "wait 2500\nkey f10\nwait 800\nkey n\n"                       // the erase question, kept

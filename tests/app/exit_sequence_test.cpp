@@ -28,7 +28,7 @@ TEST(ExitSequence, LeavesTheAuthorLineAloneThenSweepsEveryPixelBlackAndEnds) {
         if (escReadAt < 0) return;
         const Page& page = m.screen().page(0);
         // 1000 counts of pause, the author line, and well into the 5000 counts after it.
-        if (!pauseSeen && m.now() >= escReadAt + 3000 * Millis) {
+        if (!pauseSeen && m.now() >= escReadAt + 3000 * Ms) {
             duringPause = page;
             pauseSeen = true;
         }

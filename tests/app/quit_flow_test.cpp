@@ -32,7 +32,7 @@ TEST(QuitQuestion, DeclinedLeavesPageZeroAndThePlayAsTheyWere) {
         Driver driver;
         driver.nextKey = [&](Machine& m, int read) -> std::optional<std::string> {
             if (read < 3) return std::vector{k(keys::Space), k(keys::Space), k(keys::Esc)}[read];
-            if (read == 3 && m.now() >= escReadAt + 500 * Millis) return decline;
+            if (read == 3 && m.now() >= escReadAt + 500 * Ms) return decline;
             return std::nullopt;
         };
         driver.onRead = [&](Machine& m, int read) {
@@ -42,7 +42,7 @@ TEST(QuitQuestion, DeclinedLeavesPageZeroAndThePlayAsTheyWere) {
             if (escReadAt < 0) return;
             const bool onPageOne = m.screen().visiblePage() == 1 && m.screen().activePage() == 1;
             if (!opened && onPageOne) opened = moment(m);
-            if (opened && onPageOne && !question && m.now() >= escReadAt + 300 * Millis) question = m.screen().page(1);
+            if (opened && onPageOne && !question && m.now() >= escReadAt + 300 * Ms) question = m.screen().page(1);
             if (opened && !closed && m.screen().visiblePage() == 0) closed = moment(m);
             if (closed && gameState.timeLeft <= closed->timeLeft - 3) {
                 resumed = true;
@@ -78,7 +78,7 @@ TEST(QuitQuestion, AcceptedReturnsToAFreshTitleScreenAndAsksAloneNextTime) {
         if (read == 8) secondEscAt = m.now();
     };
     driver.onPace = [&](Machine& m) {
-        if (secondEscAt >= 0 && m.now() >= secondEscAt + 300 * Millis) {
+        if (secondEscAt >= 0 && m.now() >= secondEscAt + 300 * Ms) {
             secondQuestion = m.screen().page(1);
             throw platform::headless::ScriptFinished{};
         }

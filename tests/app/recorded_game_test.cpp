@@ -19,7 +19,7 @@ using testsupport::recordSession;
 using testsupport::ScopedWorkDir;
 using testsupport::Typist;
 
-constexpr Nanos Ms = 1'000'000;
+using testsupport::Ms;
 constexpr Nanos Second = 1'000 * Ms;
 
 TEST(Recording, AGameWithANameEntryReplaysToTheSameScoreFileAndPicture) {

@@ -57,7 +57,7 @@ TEST(TitleScreen, MatchesTheGoldenPicture) {
 
 TEST(TitleScreen, IsCompleteWithinTwoSecondsOfStartUp) {
     // Modeled time: the slide is done and the marker takes its first step.
-    EXPECT_LT(titleAtFirstStep("00:00:00.00").at, 2000 * Millis);
+    EXPECT_LT(titleAtFirstStep("00:00:00.00").at, 2000 * Ms);
 }
 
 }  // namespace

@@ -21,19 +21,19 @@
 
 namespace {
 
-using platform::headless::Command;
-using platform::headless::parseScript;
+using platform::script::Command;
+using platform::script::parseScript;
 using platform::headless::replay;
-using platform::headless::ScriptError;
+using platform::script::ScriptError;
 using platform::Nanos;
 using testsupport::ScopedWorkDir;
 
-constexpr Nanos Ms = 1'000'000;
+using testsupport::Ms;
 
 Nanos now() { return platform::Machine::current().now(); }
 long long millis(Nanos t) { return t / Ms; }
 
-std::vector<std::string> keysOf(const platform::headless::Script& script) {
+std::vector<std::string> keysOf(const platform::script::Script& script) {
     std::vector<std::string> keys;
     for (const Command& c : script.commands) {
         if (c.kind == Command::Kind::Key) keys.push_back(c.key);
@@ -44,7 +44,7 @@ std::vector<std::string> keysOf(const platform::headless::Script& script) {
 // --- parser -----------------------------------------------------------------------------------
 
 TEST(ReplayScript, CommandsHappenAtTheCursorTime) {
-    const platform::headless::Script script = parseScript(
+    const platform::script::Script script = parseScript(
         "# a session\n"
         "clock 12:34:56.78\n"
         "\n"
@@ -80,7 +80,7 @@ TEST(ReplayScript, CommandsHappenAtTheCursorTime) {
 }
 
 TEST(ReplayScript, EmptyScriptStartsAtMidnightAndEndsAtOnce) {
-    const platform::headless::Script script = parseScript("# nothing\n\n");
+    const platform::script::Script script = parseScript("# nothing\n\n");
     EXPECT_EQ(script.startOfDay, 0);
     EXPECT_TRUE(script.commands.empty());
     EXPECT_EQ(script.end, 0);
@@ -97,12 +97,12 @@ TEST(ReplayScript, KeyNamesGiveTheKeyTexts) {
         {"f11", keys::F11}, {"f12", keys::F12}, {"F10", keys::F10}, {"Enter", keys::Enter},
     };
     for (const auto& [name, text] : cases) {
-        const platform::headless::Script script = parseScript("key " + name + "\n");
+        const platform::script::Script script = parseScript("key " + name + "\n");
         ASSERT_EQ(script.commands.size(), 1u) << name;
         EXPECT_EQ(script.commands[0].key, std::string(text)) << name;
     }
     for (const char* unknown : {"f0", "f13", "spacebar", "ctrl", "é"})
-        EXPECT_FALSE(platform::headless::keyForName(unknown).has_value()) << unknown;
+        EXPECT_FALSE(platform::script::keyForName(unknown).has_value()) << unknown;
 }
 
 TEST(ReplayScript, TypePressesTheWholeRestOfTheLine) {
@@ -114,7 +114,7 @@ TEST(ReplayScript, TypePressesTheWholeRestOfTheLine) {
 }
 
 TEST(ReplayScript, HashStartsACommentOnlyAfterABlank) {
-    const platform::headless::Script script = parseScript("shot a#1.png # the first\npage 0 b#.png\t#\n  # indented\n");
+    const platform::script::Script script = parseScript("shot a#1.png # the first\npage 0 b#.png\t#\n  # indented\n");
     ASSERT_EQ(script.commands.size(), 2u);
     EXPECT_EQ(script.commands[0].file, "a#1.png");
     EXPECT_EQ(script.commands[1].file, "b#.png");
@@ -273,7 +273,7 @@ TEST(ReplayRun, PagesAreWrittenAsEightBitPalettePngs) {
 
 TEST(ReplayRun, ViewWritesTheShownPageAsTheWindowScalesIt) {
     ScopedWorkDir dir;
-    const platform::headless::Script script = parseScript("wait 100\nview big.png\nshot small.png\n");
+    const platform::script::Script script = parseScript("wait 100\nview big.png\nshot small.png\n");
     ASSERT_EQ(script.commands.size(), 2u);
     EXPECT_TRUE(script.commands[0].scaled);
     EXPECT_EQ(script.commands[0].page, Command::VisiblePage);

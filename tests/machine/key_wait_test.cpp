@@ -22,9 +22,9 @@ namespace {
 using platform::Machine;
 using platform::Nanos;
 using platform::headless::ReplayResult;
-using platform::headless::Script;
+using platform::script::Script;
 
-constexpr Nanos Ms = 1'000'000;
+using testsupport::Ms;
 
 using testsupport::WaitingBackend;
 
@@ -44,7 +44,7 @@ struct WaitRun {
 };
 
 WaitRun runWith(const std::string& scriptText, bool blocks, const std::function<void(std::vector<Reading>&)>& program) {
-    const Script script = platform::headless::parseScript(scriptText);
+    const Script script = platform::script::parseScript(scriptText);
     WaitRun run;
     WaitingBackend backend(script, run.result, blocks);
     try {

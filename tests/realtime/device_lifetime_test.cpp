@@ -2,6 +2,7 @@
 // a second of silence; never closed while the synthesizer still sounds; never again once it
 // could not be opened.
 #include "platform/realtime/device_lifetime.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -11,10 +12,10 @@ namespace {
 
 using platform::Nanos;
 using platform::Never;
-using platform::sdl::DeviceLifetime;
+using platform::realtime::DeviceLifetime;
 using Step = DeviceLifetime::Step;
 
-constexpr Nanos Ms = 1'000'000;
+using testsupport::Ms;
 
 // Carries the lifetime's steps out on a fake device, asking again when it says, until `until`;
 // `sounding` says whether the synthesizer sounds at a time. Returns the opens and closes.

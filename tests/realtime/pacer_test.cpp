@@ -4,6 +4,7 @@
 // refresh (at once after a key), an animation wakes once a refresh, a play tick is shown on time
 // in one present, and a wait for a key sleeps until input may have come without letting any key in.
 #include "platform/realtime/pacer.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +17,9 @@ namespace {
 
 using platform::Nanos;
 using platform::Never;
-using platform::sdl::Pacer;
+using platform::realtime::Pacer;
 
-constexpr Nanos Ms = 1'000'000;
+using testsupport::Ms;
 constexpr Nanos Refresh = 16'666'667;
 
 struct FakeWindow : Pacer::Hooks {

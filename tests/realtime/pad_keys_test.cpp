@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "support/test_support.h"
 
 namespace {
 
 using platform::Nanos;
-using platform::sdl::PadDirection;
-using platform::sdl::PadKeys;
-using platform::sdl::PadStick;
+using platform::realtime::PadDirection;
+using platform::realtime::PadKeys;
+using platform::realtime::PadStick;
 using Keys = std::vector<std::string>;
 
-constexpr Nanos Ms = 1'000'000;
+using testsupport::Ms;
 const std::string Up(platform::keys::Up), Down(platform::keys::Down), Left(platform::keys::Left),
     Right(platform::keys::Right);
 

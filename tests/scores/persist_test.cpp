@@ -19,7 +19,7 @@ namespace {
 // The headless backend, noting the score file as it is each time the files are to be kept.
 class KeepingBackend : public platform::headless::HeadlessBackend {
 public:
-    KeepingBackend(const platform::headless::Script& script, platform::headless::ReplayResult& result, int error)
+    KeepingBackend(const platform::script::Script& script, platform::headless::ReplayResult& result, int error)
         : HeadlessBackend(script, result), error_(error) {}
 
     int filesChanged(platform::Machine&) override {
@@ -40,7 +40,7 @@ struct Rewrites {
 
 Rewrites rewriteTwice(int error) {
     const testsupport::ScopedWorkDir dir;
-    const platform::headless::Script script = platform::headless::parseScript("wait 3000\nkey space\nwait 500\n");
+    const platform::script::Script script = platform::script::parseScript("wait 3000\nkey space\nwait 500\n");
     Rewrites run;
     KeepingBackend backend(script, run.result, error);
     HighScoreTable first = resetTable();

@@ -36,14 +36,14 @@ using platform::Nanos;
 using testsupport::readFile;
 using testsupport::writeFile;
 
-constexpr Nanos Ms = 1'000'000;
+using testsupport::Ms;
 
 // The headless backend with actions carried out from outside the game, each once modeled time
 // has reached its moment: another program that writes the file, a lock let go.
 class ActingBackend : public platform::headless::HeadlessBackend {
 public:
     using Action = std::function<void(Machine&)>;
-    ActingBackend(const platform::headless::Script& script, platform::headless::ReplayResult& result,
+    ActingBackend(const platform::script::Script& script, platform::headless::ReplayResult& result,
                   std::vector<std::pair<Nanos, Action>> actions)
         : HeadlessBackend(script, result), actions_(std::move(actions)) {}
 
@@ -69,7 +69,7 @@ struct ActedRun {
 
 ActedRun runActed(const std::string& scriptText, const std::function<void()>& program,
                   std::vector<std::pair<Nanos, ActingBackend::Action>> actions) {
-    const platform::headless::Script script = platform::headless::parseScript(scriptText);
+    const platform::script::Script script = platform::script::parseScript(scriptText);
     ActedRun run;
     ::testing::internal::CaptureStderr();
     {

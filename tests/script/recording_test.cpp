@@ -27,7 +27,7 @@ using testsupport::recordSession;
 using testsupport::ScopedWorkDir;
 using testsupport::Typist;
 
-constexpr Nanos Ms = 1'000'000;
+using testsupport::Ms;
 constexpr Nanos Second = 1'000 * Ms;
 
 // Reads keys at an uneven pace and notes each one with the moment it was read. Between polls it
@@ -112,7 +112,7 @@ TEST(Recording, TheWindowIsToldOfALineBeingTypedAndOfFilesToKeep) {
 TEST(ScriptWriter, WritesTheClockKeysAndWaitsInTheScriptsOwnTerms) {
     ScopedWorkDir dir;
     {
-        platform::ScriptWriter writer("s.script");
+        platform::script::ScriptWriter writer("s.script");
         writer.start((23 * 3600 + 59 * 60 + 59) * Second + 990 * Ms);
         writer.key(0, "y");
         writer.key(1, std::string(platform::keys::F10));
@@ -126,22 +126,22 @@ TEST(ScriptWriter, WritesTheClockKeysAndWaitsInTheScriptsOwnTerms) {
     const std::string body = text.substr(text.find("clock"));
     EXPECT_EQ(body, "clock 23:59:59.99\nkey y\nwait 0.000001\nkey f10\nkey code:35\nwait 1.5\nkey space\nwait 1\nkey code:1\nwait 250\n");
     EXPECT_EQ(text.rfind("#", 0), 0u);  // it opens with a comment saying what it is
-    const platform::headless::Script script = platform::headless::parseScript(text);
+    const platform::script::Script script = platform::script::parseScript(text);
     EXPECT_EQ(script.startOfDay, 86'399'990 * Ms);
     EXPECT_EQ(script.end, 252'500'001);
     ASSERT_EQ(script.commands.size(), 5u);
     EXPECT_EQ(script.commands[4].at, 2'500'001);
 
-    EXPECT_THROW(platform::ScriptWriter("s.script").start(5 * Ms), std::invalid_argument);
+    EXPECT_THROW(platform::script::ScriptWriter("s.script").start(5 * Ms), std::invalid_argument);
     for (const auto& [nanos, text] : {std::pair{Nanos{0}, "0"}, {Nanos{1}, "0.000001"}, {Nanos{10'000'000}, "10"},
                                       {Nanos{123'456'789'120}, "123456.78912"}})
-        EXPECT_EQ(platform::millisecondsText(nanos), text);
+        EXPECT_EQ(platform::script::millisecondsText(nanos), text);
 }
 
 TEST(ScriptWriter, AFileThatCannotBeWrittenIsReportedAndTheSessionGoesOn) {
     ScopedWorkDir dir;
     try {
-        platform::ScriptWriter writer("no/such/dir/s.script");
+        platform::script::ScriptWriter writer("no/such/dir/s.script");
         ADD_FAILURE() << "opened a file in a missing directory";
     } catch (const std::runtime_error& error) {
         EXPECT_EQ(std::string(error.what()), "cannot record to no/such/dir/s.script: No such file or directory");

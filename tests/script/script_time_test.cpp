@@ -10,16 +10,17 @@
 #include "platform/keys.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "support/test_support.h"
 
 namespace {
 
-using platform::headless::Command;
-using platform::headless::parseScript;
+using platform::script::Command;
+using platform::script::parseScript;
 using platform::headless::replay;
-using platform::headless::ScriptError;
+using platform::script::ScriptError;
 using platform::Nanos;
 
-constexpr Nanos Ms = 1'000'000;
+using testsupport::Ms;
 
 Nanos now() { return platform::Machine::current().now(); }
 
@@ -41,7 +42,7 @@ TEST(ScriptTime, WaitsStateMillisecondsToTheNanosecond) {
         {"999999999999.999999", 1'000'000'000'000 * Ms - 1},
     };
     for (const Case& c : cases) {
-        const platform::headless::Script script = parseScript("wait " + c.wait + "\nkey a\n");
+        const platform::script::Script script = parseScript("wait " + c.wait + "\nkey a\n");
         ASSERT_EQ(script.commands.size(), 1u) << c.wait;
         EXPECT_EQ(script.commands[0].at, c.nanos) << c.wait;
         EXPECT_EQ(script.end, c.nanos) << c.wait;
@@ -68,7 +69,7 @@ TEST(ScriptTime, MalformedWaitsAreRejected) {
 }
 
 TEST(ScriptTime, WholeMillisecondScriptsKeepTheirMeaning) {
-    const platform::headless::Script script = parseScript("clock 08:00:00.25\nwait 40\nkey up\nwait 1000\nshot a.png\nwait 5\n");
+    const platform::script::Script script = parseScript("clock 08:00:00.25\nwait 40\nkey up\nwait 1000\nshot a.png\nwait 5\n");
     EXPECT_EQ(script.startOfDay, (8 * 3600 * 100 + 25) * 10 * Ms);
     ASSERT_EQ(script.commands.size(), 2u);
     EXPECT_EQ(script.commands[0].at, 40 * Ms);
@@ -81,16 +82,16 @@ TEST(KeyNames, EveryKeyTextHasANameThatGivesItBack) {
     for (int c = 1; c < 256; ++c) texts.emplace_back(1, static_cast<char>(c));
     for (int c = 0; c < 256; ++c) texts.push_back(std::string(1, '\0') + static_cast<char>(c));
     for (const std::string& text : texts) {
-        const std::optional<std::string> name = platform::nameForKey(text);
+        const std::optional<std::string> name = platform::script::nameForKey(text);
         ASSERT_TRUE(name) << "no name for a key of " << text.size() << " characters ending in "
                           << static_cast<int>(static_cast<unsigned char>(text.back()));
         EXPECT_EQ(name->find_first_of(" \t#"), std::string::npos) << *name;  // one word of a script line
-        EXPECT_EQ(platform::keyForName(*name), text) << *name;
+        EXPECT_EQ(platform::script::keyForName(*name), text) << *name;
         ASSERT_EQ(parseScript("key " + *name + "\n").commands.at(0).key, text) << *name;
     }
-    EXPECT_FALSE(platform::nameForKey(""));
-    EXPECT_FALSE(platform::nameForKey(std::string(1, '\0')));
-    EXPECT_FALSE(platform::nameForKey("ab"));
+    EXPECT_FALSE(platform::script::nameForKey(""));
+    EXPECT_FALSE(platform::script::nameForKey(std::string(1, '\0')));
+    EXPECT_FALSE(platform::script::nameForKey("ab"));
 }
 
 TEST(KeyNames, PlainNamesComeFirstAndNumberedOnesCoverTheRest) {
@@ -100,13 +101,13 @@ TEST(KeyNames, PlainNamesComeFirstAndNumberedOnesCoverTheRest) {
         {"y", "y"}, {"#", "code:35"}, {"\x82", "code:130"}, {"\x01", "code:1"}, {"\x7f", "code:127"},
         {keys::NoGlyph, "scan:255"}, {std::string_view("\0\x77", 2), "scan:119"}, {std::string_view("\0\0", 2), "scan:0"},
     };
-    for (const auto& [text, name] : names) EXPECT_EQ(platform::nameForKey(text), name) << name;
+    for (const auto& [text, name] : names) EXPECT_EQ(platform::script::nameForKey(text), name) << name;
     // Numbered names in any case, and an alias for a key that has a plainer name.
-    EXPECT_EQ(platform::keyForName("CODE:13"), std::string(keys::Enter));
-    EXPECT_EQ(platform::keyForName("Scan:72"), std::string(keys::Up));
+    EXPECT_EQ(platform::script::keyForName("CODE:13"), std::string(keys::Enter));
+    EXPECT_EQ(platform::script::keyForName("Scan:72"), std::string(keys::Up));
     for (const char* bad : {"code:0", "code:256", "code:", "code:012", "code:-1", "code:1x", "scan:256", "scan:",
                             "scan:00", "scan :1", "code 1"})
-        EXPECT_FALSE(platform::keyForName(bad)) << bad;
+        EXPECT_FALSE(platform::script::keyForName(bad)) << bad;
 }
 
 // Reads keys and notes them; ends by itself on "q".

@@ -21,13 +21,14 @@
 #include "platform/keys.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/random_sequence.h"
+#include "support/test_support.h"
 
 namespace flowtest {
 
 using platform::Machine;
 using platform::Nanos;
 
-inline constexpr Nanos Millis = 1'000'000;
+using testsupport::Ms;
 
 struct Driver {
     // The next key to press once the last one has been read; nothing to press none yet.
@@ -55,7 +56,7 @@ inline std::function<std::optional<std::string>(Machine&, int)> keyList(std::vec
 
 class DrivingBackend : public platform::headless::HeadlessBackend {
 public:
-    DrivingBackend(const platform::headless::Script& script, platform::headless::ReplayResult& result, Driver& driver)
+    DrivingBackend(const platform::script::Script& script, platform::headless::ReplayResult& result, Driver& driver)
         : HeadlessBackend(script, result), driver_(driver) {}
 
     void keepPace(Machine& machine) override {
@@ -99,8 +100,8 @@ struct DrivenRun {
 // Runs the whole program from the given time of day ("HH:MM:SS.hh") for at most `millis` of
 // modeled time, or until it ends.
 inline DrivenRun runDriven(Driver driver, long long millis, const std::string& clock = "00:00:00.00") {
-    const platform::headless::Script script =
-        platform::headless::parseScript("clock " + clock + "\nwait " + std::to_string(millis) + "\n");
+    const platform::script::Script script =
+        platform::script::parseScript("clock " + clock + "\nwait " + std::to_string(millis) + "\n");
     DrivenRun run;
     DrivingBackend backend(script, run.result, driver);
     try {

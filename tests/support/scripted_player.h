@@ -14,17 +14,18 @@
 #include "platform/headless/replay.h"
 #include "platform/keys.h"
 #include "platform/machine/machine.h"
+#include "support/test_support.h"
 
 namespace gametest {
 
 using platform::Machine;
 using platform::Nanos;
-inline constexpr Nanos Millis = 1'000'000;
+using testsupport::Ms;
 
 class ScriptedPlayer : public platform::headless::HeadlessBackend {
 public:
     // Wins levels 1 to `levelsToWin` and lets the next one run out of time (none after 35).
-    ScriptedPlayer(const platform::headless::Script& script, platform::headless::ReplayResult& result, int levelsToWin, std::string name)
+    ScriptedPlayer(const platform::script::Script& script, platform::headless::ReplayResult& result, int levelsToWin, std::string name)
         : HeadlessBackend(script, result), levelsToWin_(levelsToWin), name_(std::move(name)) {}
 
     void keepPace(Machine& machine) override {
@@ -39,7 +40,7 @@ public:
             // Once the name and Enter have all been read, and the file has had time to be written.
             if (keys.size() != 0) takenAt_.reset();
             else if (!takenAt_) takenAt_ = now;
-            else if (now - *takenAt_ > 1000 * Millis) machine.stop(0);
+            else if (now - *takenAt_ > 1000 * Ms) machine.stop(0);
             return;
         }
         const bool moving = s.dx != 0 || s.dy != 0;
@@ -55,7 +56,7 @@ public:
         if (moving) {
             // Right after a tick's closing pause, so that the key acts before the next move and the
             // velocity's sign cannot change in between.
-            if (s.level > levelsToWin_ || gap < 60 * Millis || keys.size() != 0) return;
+            if (s.level > levelsToWin_ || gap < 60 * Ms || keys.size() != 0) return;
             if (s.dx > 0) keys.press(platform::keys::Left);
             else if (s.dx < 0) keys.press(platform::keys::Right);
             else if (s.dy > 0) keys.press(platform::keys::Up);
@@ -63,7 +64,7 @@ public:
             return;
         }
         // At rest: the title screen or the announcement of a level waits for Space.
-        if (keys.size() == 0 && now - lastSpace_ >= 200 * Millis) {
+        if (keys.size() == 0 && now - lastSpace_ >= 200 * Ms) {
             keys.press(platform::keys::Space);
             lastSpace_ = now;
         }
@@ -84,7 +85,7 @@ private:
     int levelsToWin_;
     std::string name_;
     Nanos lastPace_ = 0;
-    Nanos lastSpace_ = -1000 * Millis;
+    Nanos lastSpace_ = -1000 * Ms;
     bool playedLastLevel_ = false;
     std::optional<Nanos> typedAt_;
     std::optional<Nanos> takenAt_;
@@ -98,7 +99,7 @@ struct GameRun {
 // The whole program from start-up, played by the scripted player, at noon, for at most 30
 // minutes of modeled time.
 inline GameRun playWholeGame(int levelsToWin, const std::string& name) {
-    const platform::headless::Script script = platform::headless::parseScript("clock 12:00:00.00\nwait 1800000\n");
+    const platform::script::Script script = platform::script::parseScript("clock 12:00:00.00\nwait 1800000\n");
     GameRun run;
     game::gameState = {};  // as a fresh program has it, whatever an earlier test left
     ScriptedPlayer player(script, run.result, levelsToWin, name);

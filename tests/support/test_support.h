@@ -10,9 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/machine/nanos.h"
 #include "platform/machine/screen.h"
 
 namespace testsupport {
+
+// A millisecond of modeled time, the unit the tests' scripts and waits are written in.
+inline constexpr platform::Nanos Ms = platform::NanosPerMilli;
 
 // A fresh empty directory made the current one for the object's life (the game and the
 // harness work in the current directory); removed with everything in it afterwards.

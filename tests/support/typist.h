@@ -17,7 +17,7 @@
 
 namespace testsupport {
 
-inline std::string wholeMillis(platform::Nanos t) { return std::to_string(t / 1'000'000); }
+inline std::string wholeMillis(platform::Nanos t) { return std::to_string(t / platform::NanosPerMilli); }
 
 // Stands in for the window: it fetches its events on every third call only, as the window does
 // now and then, and each key then reaches the machine once its moment has come; it may close
@@ -77,9 +77,9 @@ private:
 
 // Runs `program` under the typist from `startOfDay`, recording to rec.script.
 inline int recordSession(Typist& typist, platform::Nanos startOfDay, const std::function<void()>& program) {
-    platform::ScriptWriter writer("rec.script");
+    platform::script::ScriptWriter writer("rec.script");
     writer.start(startOfDay);
-    platform::RecordingBackend recorder(typist, writer);
+    platform::script::RecordingBackend recorder(typist, writer);
     return platform::runProgram(recorder, startOfDay, program);
 }
 

@@ -14,7 +14,7 @@ namespace testsupport {
 
 class WaitingBackend : public platform::headless::HeadlessBackend {
 public:
-    WaitingBackend(const platform::headless::Script& script, platform::headless::ReplayResult& result, bool blocks)
+    WaitingBackend(const platform::script::Script& script, platform::headless::ReplayResult& result, bool blocks)
         : HeadlessBackend(script, result), blocks_(blocks) {}
 
     platform::Nanos idleUntil(platform::Machine& machine, platform::Nanos until) override {

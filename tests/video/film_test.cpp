@@ -20,7 +20,7 @@ namespace {
 using platform::Nanos;
 using platform::video::Film;
 
-constexpr Nanos Ms = 1'000'000;
+using testsupport::Ms;
 constexpr int Width = 320, Height = 240;
 
 struct Kept : platform::video::Encoder {
@@ -45,7 +45,7 @@ std::vector<std::uint32_t> viewOf(const platform::Page& page) {
 
 // Films `program` under `script`.
 platform::headless::ReplayResult film(Kept& kept, const std::string& script, const std::function<void()>& program) {
-    const platform::headless::Script parsed = platform::headless::parseScript(script);
+    const platform::script::Script parsed = platform::script::parseScript(script);
     Film film(kept, Width, Height, parsed.end);
     return platform::headless::replay(parsed, program, nullptr, &film);
 }

@@ -157,7 +157,7 @@ TEST(VideoExport, GifFramesDecodeToThePicturesAndLoopWithOnlyWhatChanged) {
 // Films a program in this process into `out`, as the harness does.
 platform::headless::ReplayResult filmProgram(const std::string& out, const std::string& script, int height,
                                              const std::function<void()>& program) {
-    const platform::headless::Script parsed = platform::headless::parseScript(script);
+    const platform::script::Script parsed = platform::script::parseScript(script);
     platform::video::VideoExport video(out, height, parsed.end);
     const platform::headless::ReplayResult result = platform::headless::replay(parsed, program, nullptr, &video.watcher());
     video.finish();

@@ -6,7 +6,7 @@
 namespace platform::web {
 namespace {
 
-constexpr Nanos Second = 1'000'000'000;
+constexpr Nanos Second = platform::NanosPerSecond;
 
 TEST(PageOptions, AClockAndASpeedAreTakenAndAnythingMalformedIsLeftOut) {
     struct Case {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/keys.h"
+#include "support/test_support.h"
 
 namespace {
 
@@ -18,14 +19,14 @@ using platform::Nanos;
 using platform::sdl::Gamepads;
 using Keys = std::vector<std::string>;
 
-constexpr Nanos Ms = 1'000'000;
+using testsupport::Ms;
 
 class VirtualPad : public ::testing::Test {
 protected:
     void SetUp() override {
         ::setenv("SDL_VIDEODRIVER", "dummy", 1);
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
-        pads = std::make_unique<Gamepads>(platform::sdl::Typematic{500 * Ms, 40 * Ms});
+        pads = std::make_unique<Gamepads>(platform::realtime::Typematic{500 * Ms, 40 * Ms});
         pump();  // nothing plugged in yet
         ASSERT_EQ(pads->open(), 0);
     }
