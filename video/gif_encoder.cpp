@@ -77,17 +77,6 @@ namespace {
 // The first slot whose refresh is at least k: slots [slotFrom(k), slotFrom(k + 1)) show refresh k.
 std::int64_t slotFrom(std::int64_t k) { return (k * GifFrameRate + 59) / 60; }
 
-void unite(media::Area& into, const media::Area& more) {
-    if (more.w <= 0 || more.h <= 0) return;
-    if (into.w <= 0 || into.h <= 0) {
-        into = more;
-        return;
-    }
-    const int x1 = std::min(into.x, more.x), y1 = std::min(into.y, more.y);
-    const int x2 = std::max(into.x + into.w, more.x + more.w), y2 = std::max(into.y + into.h, more.y + more.h);
-    into = {x1, y1, x2 - x1, y2 - y1};
-}
-
 GifEncoder::GifEncoder(const std::string& path, const std::string& name, int width, int height)
     : name_(name), width_(width), height_(height), canvas_(static_cast<std::size_t>(width) * height, NoColour) {
     for (int i = 0; i < 16; ++i) egaIndex_[egaPalette[i] & 0xFFFFFF] = i;
@@ -137,7 +126,7 @@ void GifEncoder::fail(int error) const {
 }
 
 void GifEncoder::picture(const std::uint32_t* view, const media::Area& changed) {
-    unite(dirty_, changed);
+    dirty_.include(changed);
     const std::int64_t k = refreshes_++;
     const std::int64_t first = slotFrom(k), end = slotFrom(k + 1);
     slots_ = end;
