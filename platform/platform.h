@@ -1,8 +1,9 @@
 // The one interface through which the game reaches its machine: the 640 × 350 16-colour display
 // with two pages, the keyboard buffer, the tone speaker, the clock, the random sequence and the
 // program end. Game code (app/, game/, scores/) includes this and keys.h (the key texts that
-// pollKey gives), and nothing else of platform/.
-// Every call costs a little modeled time; the backend behind it (window or headless) paces it.
+// pollKey gives), and nothing else of platform/: the build lets them see no other header.
+// Every call costs a little modeled time; the backend behind it (the window, the browser or the
+// headless harness) paces it. The calls' bodies are the device model's (platform/machine/).
 #pragma once
 
 #include <cstdint>

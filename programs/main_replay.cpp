@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         std::cerr << "lullaway-replay: cannot write the events to standard output\n";
         return 2;
     }
-    if (result.exitStatus != 0) return result.exitStatus;  // a video begun is left unfinished, and goes
+    if (result.exitStatus != 0) return result.exitStatus;  // unfinished, a video takes no file name
 #ifdef LULLAWAY_VIDEO
     if (video) {
         try {

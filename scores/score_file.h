@@ -1,6 +1,7 @@
-// The score file "lullaway.scr" in the current directory, on the disk: reading it, and the safe
-// rewrite. This file's implementation is the one place where the game reaches the file system.
-// Used by the high-score entry, the score board and the erase dialog; docs/SCORE_FILE.md
+// The score file "lullaway.scr" in the current directory, on the disk: reading it, the safe
+// rewrite, and the copy saved beside a recording. This file's implementation is the one place
+// where the game reaches the file system. Used by the high-score entry, the score board, the
+// erase dialog and the recording's start (programs/recording_start.cpp); docs/SCORE_FILE.md
 // describes the disk behaviour and the fatal report's addresses.
 #pragma once
 

@@ -1,7 +1,8 @@
 // What a backend does for the machine: keep pace with modeled time, bring keys in, show the
 // visible page, sound the tones, wait cheaply while the game waits for a key, and say how the
-// program ended. The window (platform/sdl/) and the headless harness (platform/headless/)
-// implement it. Game code never sees it.
+// program ended. The window (platform/sdl/), the browser (platform/web/) and the headless
+// harness (platform/headless/) implement it; the recorder and the harness's watched run stand in
+// front of one (forwarding_backend.h). Game code never sees it.
 #pragma once
 
 #include <limits>

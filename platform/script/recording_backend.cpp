@@ -29,35 +29,35 @@ void RecordingBackend::watchKeys(Machine& machine) {
 void RecordingBackend::keepPace(Machine& machine) {
     watchKeys(machine);
     Inside inside(insideBackend_);
-    inner_.keepPace(machine);
+    ForwardingBackend::keepPace(machine);
 }
 
 Nanos RecordingBackend::idleUntil(Machine& machine, Nanos until) {
     watchKeys(machine);
     Inside inside(insideBackend_);
-    return inner_.idleUntil(machine, until);
+    return ForwardingBackend::idleUntil(machine, until);
 }
 
 void RecordingBackend::fatalShown(Machine& machine, std::string_view message) {
     watchKeys(machine);
     Inside inside(insideBackend_);
-    inner_.fatalShown(machine, message);
+    ForwardingBackend::fatalShown(machine, message);
 }
 
 void RecordingBackend::lineEditing(Machine& machine, bool editing) {
     Inside inside(insideBackend_);
-    inner_.lineEditing(machine, editing);
+    ForwardingBackend::lineEditing(machine, editing);
 }
 
 int RecordingBackend::filesChanged(Machine& machine) {
     Inside inside(insideBackend_);
-    return inner_.filesChanged(machine);
+    return ForwardingBackend::filesChanged(machine);
 }
 
 void RecordingBackend::programEnded(Machine& machine, int status) {
     if (insideBackend_) writer_.closed(machine.now());
     else writer_.ended(machine.now());
-    inner_.programEnded(machine, status);
+    ForwardingBackend::programEnded(machine, status);
 }
 
 }  // namespace platform::script

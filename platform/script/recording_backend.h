@@ -1,21 +1,20 @@
 // Records a session as a replay script: it stands between the machine and the backend that runs
-// it (the window), passes every call on, and writes down what reaches the machine from outside:
+// it (the window), passes every hook on (ForwardingBackend), and writes down what reaches the machine from outside:
 // each key as it enters the keyboard buffer, at that modeled moment, and how the program ended.
 // Used by runInWindow for `lullaway --record FILE`.
 #pragma once
 
-#include "platform/machine/backend.h"
+#include "platform/machine/forwarding_backend.h"
 #include "platform/script/script_writer.h"
 
 namespace platform::script {
 
-class RecordingBackend final : public Backend {
+class RecordingBackend final : public ForwardingBackend {
 public:
-    RecordingBackend(Backend& inner, ScriptWriter& writer) : inner_(inner), writer_(writer) {}
+    RecordingBackend(Backend& inner, ScriptWriter& writer) : ForwardingBackend(inner), writer_(writer) {}
 
     void keepPace(Machine& machine) override;
     Nanos idleUntil(Machine& machine, Nanos until) override;
-    void toneQueued(const QueuedTone& tone) override { inner_.toneQueued(tone); }
     void fatalShown(Machine& machine, std::string_view message) override;
     void programEnded(Machine& machine, int status) override;
     void lineEditing(Machine& machine, bool editing) override;
@@ -24,7 +23,6 @@ public:
 private:
     void watchKeys(Machine& machine);
 
-    Backend& inner_;
     ScriptWriter& writer_;
     Machine* watched_ = nullptr;
     // Inside a call to the inner backend: an end that comes from there is the window being

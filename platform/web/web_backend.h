@@ -25,7 +25,7 @@ public:
     // The game sleeps only when this far ahead (ms): browsers hold a timer that follows timers
     // to at least 4 ms, so shorter sleeps would only oversleep.
     static constexpr double SleepFromMs = 10;
-    // While nothing has moved for StillAfter, each sleep lasts this much longer (ms); a key ends
+    // While nothing has moved for StillAfter, each sleep lasts RelaxedLagMs longer; a key ends
     // any sleep at once, so nobody can see it.
     static constexpr Nanos StillAfter = 250'000'000;
     static constexpr double RelaxedLagMs = 100;

@@ -31,7 +31,7 @@ using platform::Nanos;
 using testsupport::Ms;
 
 struct Driver {
-    // The next key to press once the last one has been read; nothing to press none yet.
+    // The next key to press once the last one has been read; nothing when there is none yet.
     // `read` counts the keys read so far.
     std::function<std::optional<std::string>(Machine&, int read)> nextKey;
     // At the pace right after the `read`-th key was read (the screen as it was when it was read,
