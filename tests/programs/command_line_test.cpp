@@ -1,7 +1,9 @@
-// Both programs' command lines, as tables of argument lists: what each asks for, the settings
-// it leaves, and what a wrong one says. Nothing here opens a window.
+// Both programs' command lines, one table of argument lists each: what each asks for, the
+// settings it leaves (the window's --record FILE, the harness's --video OUT and --height N), and
+// what a wrong one says. Nothing here opens a window.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,9 +24,10 @@ struct WindowCase {
     bool mute = false;
     bool desktop = false;
     std::string error = "";  // Wrong: the error it gives
+    std::string recordTo = "";
 };
 
-TEST(LullawayCommandLine, EachLineAsksForWhatItSays) {
+TEST(WindowCommandLine, EachLineAsksForWhatItSays) {
     const WindowCase cases[] = {
         {{}, Ask::Run},
         {{"--fullscreen"}, Ask::Run, true},
@@ -56,6 +59,16 @@ TEST(LullawayCommandLine, EachLineAsksForWhatItSays) {
         {{"--fullscreen=yes"}, Ask::Wrong, false, 0, false, false, "--fullscreen takes no value"},
         {{"--help=all"}, Ask::Wrong, false, 0, false, false, "--help takes no value"},
         {{"--version="}, Ask::Wrong, false, 0, false, false, "--version takes no value"},
+        // --record FILE; its value may look like an option.
+        {{"--record", "game.rec"}, Ask::Run, false, 0, false, false, "", "game.rec"},
+        {{"--record=dir/my game.rec"}, Ask::Run, false, 0, false, false, "", "dir/my game.rec"},
+        {{"--mute", "--record", "a", "--record", "b"}, Ask::Run, false, 0, true, false, "", "b"},
+        {{"--record", "--mute"}, Ask::Run, false, 0, false, false, "", "--mute"},
+        {{"--record"}, Ask::Wrong, false, 0, false, false, "--record needs a value FILE"},
+        {{"--record="}, Ask::Wrong, false, 0, false, false, "--record: FILE must not be empty"},
+        {{"--record", "a", "b"}, Ask::Wrong, false, 0, false, false, "unexpected argument \"b\""},
+        // "--scale --mute" gives --scale the value "--mute": refused as a number, not read as --mute.
+        {{"--scale", "--mute"}, Ask::Wrong, false, 0, false, false, "--scale: N must be a whole number from 1 to 16, not \"--mute\""},
     };
     for (const WindowCase& c : cases) {
         std::string line;
@@ -70,10 +83,11 @@ TEST(LullawayCommandLine, EachLineAsksForWhatItSays) {
         EXPECT_EQ(command.window.mute, c.mute);
         EXPECT_EQ(command.desktop, c.desktop);
         EXPECT_EQ(command.window.screenshotDir, "");
+        EXPECT_EQ(command.window.recordTo, c.recordTo);
     }
 }
 
-TEST(LullawayCommandLine, ScaleTakesWholeNumbersFromOneToSixteenOnly) {
+TEST(WindowCommandLine, ScaleTakesWholeNumbersFromOneToSixteenOnly) {
     for (const char* value : {"0", "17", "-1", "+2", "2.5", "2x", " 2", "2 ", "", "x", "0x2", "99999999999999999999"}) {
         SCOPED_TRACE(value);
         for (const std::vector<std::string>& args : {std::vector<std::string>{"--scale", value},
@@ -85,11 +99,11 @@ TEST(LullawayCommandLine, ScaleTakesWholeNumbersFromOneToSixteenOnly) {
     }
 }
 
-TEST(LullawayCommandLine, UsageNamesEveryOptionOnceWithItsValue) {
+TEST(WindowCommandLine, UsageNamesEveryOptionOnceWithItsValue) {
     const std::string usage = programs::windowUsage();
     EXPECT_TRUE(usage.starts_with("usage: lullaway [OPTION]...\n")) << usage;
-    for (const char* option : {"\n  --fullscreen ", "\n  --scale N ", "\n  --mute ", "\n  --desktop ", "\n  --help ",
-                               "\n  --version "}) {
+    for (const char* option : {"\n  --fullscreen ", "\n  --scale N ", "\n  --mute ", "\n  --desktop ", "\n  --record FILE ",
+                               "\n  --help ", "\n  --version "}) {
         const std::size_t at = usage.find(option);
         EXPECT_NE(at, std::string::npos) << option;
         EXPECT_EQ(usage.find(option, at + 1), std::string::npos) << option;
@@ -103,40 +117,60 @@ TEST(LullawayCommandLine, UsageNamesEveryOptionOnceWithItsValue) {
     EXPECT_EQ(usage.back(), '\n');
 }
 
-TEST(ReplayCommandLine, TakesOneScriptBesidesHelpAndVersion) {
+TEST(ReplayCommandLine, TakesOneScriptAndNamesTheVideoAndItsHeight) {
     struct Case {
         std::vector<std::string> args;
         Ask ask;
-        std::string script;
-        std::string error;
+        std::optional<std::string> script;  // nothing: not stated for this wrong line
+        std::string error = "";
+        std::string video = "";
+        int height = 0;
     };
     const Case cases[] = {
-        {{"play.script"}, Ask::Run, "play.script", ""},
-        {{"--", "--odd name"}, Ask::Run, "--odd name", ""},
-        {{"-"}, Ask::Run, "-", ""},
-        {{"--help"}, Ask::Help, "", ""},
-        {{"--version"}, Ask::Version, "", ""},
-        {{"--version", "play.script"}, Ask::Version, "", ""},
+        {{"play.script"}, Ask::Run, "play.script"},
+        {{"--", "--odd name"}, Ask::Run, "--odd name"},
+        {{"-"}, Ask::Run, "-"},
+        {{"--help"}, Ask::Help, ""},
+        {{"--version"}, Ask::Version, ""},
+        {{"--version", "play.script"}, Ask::Version, ""},
         {{}, Ask::Wrong, "", "no SCRIPT given"},
         {{"a", "b"}, Ask::Wrong, "", "one SCRIPT only"},
         {{"--fullscreen", "a"}, Ask::Wrong, "", "unknown option --fullscreen"},
         {{"-x"}, Ask::Wrong, "", "unknown option -x"},
+        // --video OUT and --height N; a value may look like an option.
+        {{"s.script", "--video", "run.mp4"}, Ask::Run, "s.script", "", "run.mp4"},
+        {{"--video=run.gif", "--height", "480", "s.script"}, Ask::Run, "s.script", "", "run.gif", 480},
+        {{"s.script", "--height=720", "--video", "a.webm", "--height", "1080"}, Ask::Run, "s.script", "", "a.webm", 1080},
+        {{"s.script", "--video", "--odd.mp4"}, Ask::Run, "s.script", "", "--odd.mp4"},
+        {{"s.script", "--video"}, Ask::Wrong, std::nullopt, "--video needs a value OUT"},
+        {{"s.script", "--video="}, Ask::Wrong, std::nullopt, "--video: OUT must not be empty"},
+        {{"s.script", "--height", "480"}, Ask::Wrong, std::nullopt, "--height goes with --video"},
+        {{"s.script", "--video", "a.mp4", "--height", "0"}, Ask::Wrong, std::nullopt, "--height: N must be a whole number of lines, not \"0\""},
+        {{"s.script", "--video", "a.mp4", "--height", "4x3"}, Ask::Wrong, std::nullopt, "--height: N must be a whole number of lines, not \"4x3\""},
+        {{"s.script", "--video", "a.mp4", "--height", "-6"}, Ask::Wrong, std::nullopt, "--height: N must be a whole number of lines, not \"-6\""},
+        {{"--video", "a.mp4"}, Ask::Wrong, std::nullopt, "no SCRIPT given"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.front());
+        std::string line;
+        for (const std::string& arg : c.args) line += "[" + arg + "] ";
+        SCOPED_TRACE(line);
         const programs::ReplayCommand command = programs::readReplayCommand(c.args);
         EXPECT_EQ(command.ask, c.ask);
-        EXPECT_EQ(command.script, c.script);
         EXPECT_EQ(command.error, c.error);
+        if (c.script) {
+            EXPECT_EQ(command.script, *c.script);
+        }
+        if (c.ask != Ask::Run) continue;
+        EXPECT_EQ(command.video, c.video);
+        EXPECT_EQ(command.height, c.height);
     }
-    EXPECT_TRUE(programs::replayUsage().starts_with("usage: lullaway-replay [OPTION]... SCRIPT\n"));
+    const std::string usage = programs::replayUsage();
+    EXPECT_TRUE(usage.starts_with("usage: lullaway-replay [OPTION]... SCRIPT\n")) << usage;
+    EXPECT_NE(usage.find("\n  --video OUT "), std::string::npos) << usage;
+    EXPECT_NE(usage.find("\n  --height N "), std::string::npos) << usage;
 }
 
 TEST(CommandLine, AnOptionsValueMayLookLikeAnOption) {
-    // "--scale --mute" gives --scale the value "--mute": refused as a number, not read as --mute.
-    const programs::WindowCommand command = programs::readWindowCommand(std::vector<std::string>{"--scale", "--mute"});
-    EXPECT_EQ(command.ask, Ask::Wrong);
-    EXPECT_EQ(command.error, "--scale: N must be a whole number from 1 to 16, not \"--mute\"");
 
     std::string taken = "unset";
     const std::vector<programs::Option> options{{"record", "FILE", "", [&](std::string_view v) { taken = v; return std::string(); }}};

@@ -1,5 +1,5 @@
-// --record on the window's command line, and what happens before a recorded session: the
-// recording's file is made and the score file it starts from is saved beside it.
+// What happens before a recorded session: the recording's file is made and the score file it
+// starts from is saved beside it. The --record option is in command_line_test.cpp.
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -8,43 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "programs/window_options.h"
 #include "programs/recording_start.h"
 #include "support/test_support.h"
 
 namespace {
 
-using Ask = programs::CommandLine::Ask;
 using testsupport::ScopedWorkDir;
-
-TEST(RecordOption, NamesTheFileToRecordTo) {
-    struct Case {
-        std::vector<std::string> args;
-        Ask ask;
-        std::string recordTo;
-        std::string error;
-    };
-    const Case cases[] = {
-        {{}, Ask::Run, "", ""},
-        {{"--record", "game.rec"}, Ask::Run, "game.rec", ""},
-        {{"--record=dir/my game.rec"}, Ask::Run, "dir/my game.rec", ""},
-        {{"--mute", "--record", "a", "--record", "b"}, Ask::Run, "b", ""},
-        {{"--record", "--mute"}, Ask::Run, "--mute", ""},  // a value may look like an option
-        {{"--record"}, Ask::Wrong, "", "--record needs a value FILE"},
-        {{"--record="}, Ask::Wrong, "", "--record: FILE must not be empty"},
-        {{"--record", "a", "b"}, Ask::Wrong, "", "unexpected argument \"b\""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.args.empty() ? "(none)" : c.args.back());
-        const programs::WindowCommand command = programs::readWindowCommand(c.args);
-        EXPECT_EQ(command.ask, c.ask);
-        EXPECT_EQ(command.error, c.error);
-        if (c.ask == Ask::Run) {
-            EXPECT_EQ(command.window.recordTo, c.recordTo);
-        }
-    }
-    EXPECT_NE(programs::windowUsage().find("\n  --record FILE "), std::string::npos) << programs::windowUsage();
-}
 
 TEST(RecordingStart, SavesTheStartingScoreFileBesideTheRecording) {
     ScopedWorkDir dir;
