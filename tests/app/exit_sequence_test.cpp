@@ -5,8 +5,8 @@
 #include <algorithm>
 
 #include "app/exit_sequence.h"
-#include "support/flow_driver.h"
-#include "support/flow_pictures.h"
+#include "flow_driver.h"
+#include "flow_pictures.h"
 
 namespace flowtest {
 namespace {

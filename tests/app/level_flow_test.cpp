@@ -13,8 +13,8 @@
 #include "app/start_up.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/replay.h"
-#include "support/flow_driver.h"
-#include "support/flow_pictures.h"
+#include "flow_driver.h"
+#include "flow_pictures.h"
 
 namespace flowtest {
 namespace {

@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <vector>
 
-#include "support/flow_driver.h"
+#include "flow_driver.h"
 #include "support/test_support.h"
 #include "support/text_cells.h"
 
@@ -88,7 +88,7 @@ TEST(MenuHub, TheAnsweredEraseQuestionReturnsToAFreshTitleScreen) {
         const DrivenRun run = runDriven(driver, 8000);
         EXPECT_EQ(run.keysRead, 2);
         EXPECT_EQ(run.result.visiblePage, 0);
-        EXPECT_EQ(textcells::textAt(run.result.pages[0], 19, 21, 19), "Press the Space Bar");
+        EXPECT_EQ(testsupport::textAt(run.result.pages[0], 19, 21, 19), "Press the Space Bar");
         EXPECT_EQ(std::filesystem::exists("lullaway.scr"), answer == std::string("y"));
     }
 }

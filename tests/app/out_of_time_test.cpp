@@ -18,7 +18,7 @@
 #include "scores/high_score_entry.h"
 #include "scores/score_file.h"
 #include "support/text_cells.h"
-#include "support/scripted_player.h"
+#include "scripted_player.h"
 #include "support/test_support.h"
 
 namespace game {
@@ -63,8 +63,8 @@ TEST(OutOfTime, MessageAndSirenWhileTheBallStaysThenTheBallGoesAndTheMessageStay
     testsupport::ScopedWorkDir dir;
     // In the first pause after the siren.
     auto run = timeOut("wait 2500\n");
-    EXPECT_EQ(textcells::textAt(run.visible(), 10, 34, 12), "Out of time!");
-    EXPECT_TRUE(textcells::inkedIn(run.visible(), 10, 34, 12, 15));
+    EXPECT_EQ(testsupport::textAt(run.visible(), 10, 34, 12), "Out of time!");
+    EXPECT_TRUE(testsupport::inkedIn(run.visible(), 10, 34, 12, 15));
     EXPECT_TRUE(ballAt(run, 412, 96));
     const auto tones = tonesOf(run.events);
     ASSERT_EQ(tones.size(), 100u);
@@ -74,7 +74,7 @@ TEST(OutOfTime, MessageAndSirenWhileTheBallStaysThenTheBallGoesAndTheMessageStay
     run = timeOut("wait 6000\n");
     EXPECT_FALSE(ballAt(run, 412, 96));
     EXPECT_EQ(run.pixel(412, 96), 0);  // the field beneath is back
-    EXPECT_EQ(textcells::textAt(run.visible(), 10, 34, 12), "Out of time!");
+    EXPECT_EQ(testsupport::textAt(run.visible(), 10, 34, 12), "Out of time!");
 }
 
 TEST(OutOfTime, TheGamesScoreIsOfferedAndTheMainMenuFollows) {
@@ -84,7 +84,7 @@ TEST(OutOfTime, TheGamesScoreIsOfferedAndTheMainMenuFollows) {
     EXPECT_EQ(testsupport::readFile("lullaway.scr"),
               scores::scoreFileBytes(scores::mergeHighScore(scores::resetTable(), {"Tim", 715})));
     EXPECT_FALSE(run.programStatus);  // the menu goes on until the script ends
-    EXPECT_EQ(textcells::textAt(run.visible(), 19, 21, 19), "Press the Space Bar");
+    EXPECT_EQ(testsupport::textAt(run.visible(), 19, 21, 19), "Press the Space Bar");
 }
 
 TEST(OutOfTime, AWholeGameLostInLevel2StoresTheScoreOfLevel1) {

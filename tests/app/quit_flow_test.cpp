@@ -5,8 +5,8 @@
 
 #include "game/game_state.h"
 #include "platform/headless/headless_backend.h"
-#include "support/flow_driver.h"
-#include "support/flow_pictures.h"
+#include "flow_driver.h"
+#include "flow_pictures.h"
 #include "support/test_support.h"
 
 namespace flowtest {

@@ -9,8 +9,8 @@
 
 #include "platform/headless/replay.h"
 #include "platform/keys.h"
-#include "support/flow_driver.h"
-#include "support/flow_pictures.h"
+#include "flow_driver.h"
+#include "flow_pictures.h"
 
 namespace flowtest {
 namespace {

@@ -2,8 +2,8 @@
 // game's random values, the golden picture, and how soon it is complete.
 #include <gtest/gtest.h>
 
-#include "support/flow_driver.h"
-#include "support/flow_pictures.h"
+#include "flow_driver.h"
+#include "flow_pictures.h"
 #include "support/test_support.h"
 
 namespace flowtest {

@@ -11,7 +11,7 @@
 #include "scores/high_score_entry.h"
 #include "scores/score_file.h"
 #include "support/text_cells.h"
-#include "support/scripted_player.h"
+#include "scripted_player.h"
 #include "support/test_support.h"
 
 namespace game {
@@ -55,13 +55,13 @@ TEST(Victory, AllThirtyFiveLevelsWonEndWithThePraiseTheTonesAndTheScoreStored) {
     ASSERT_TRUE(run.pageAtFirstTone);
     const platform::Page& page = *run.pageAtFirstTone;
     using testsupport::pixelOf;
-    EXPECT_EQ(textcells::textAt(page, 1, 1, 80), std::string(80, ' '));  // no status line
+    EXPECT_EQ(testsupport::textAt(page, 1, 1, 80), std::string(80, ' '));  // no status line
     for (auto [x, y] : {std::pair{0, 15}, {639, 15}, {0, 349}, {639, 349}, {8, 100}, {630, 100}, {300, 23}, {300, 340}})
         EXPECT_EQ(pixelOf(page, x, y), 14) << x << "," << y;
     for (int y = 0; y < 14; ++y) EXPECT_EQ(pixelOf(page, 320, y), 0);
-    EXPECT_EQ(textcells::textAt(page, 10, 22, 36), "You are absolutely incredable !!!!!!");
-    EXPECT_EQ(textcells::textAt(page, 12, 19, 42), "You have just beaten the Game of Lullaway!");
-    EXPECT_EQ(textcells::textAt(page, 14, 30, 20), "CONGRADULATIONS!!!!!");
+    EXPECT_EQ(testsupport::textAt(page, 10, 22, 36), "You are absolutely incredable !!!!!!");
+    EXPECT_EQ(testsupport::textAt(page, 12, 19, 42), "You have just beaten the Game of Lullaway!");
+    EXPECT_EQ(testsupport::textAt(page, 14, 30, 20), "CONGRADULATIONS!!!!!");
     int stars = 0;
     for (int y = 24; y <= 339; ++y) {
         for (int x = 9; x <= 629; ++x) {

@@ -18,7 +18,7 @@ namespace platform {
 namespace {
 
 using namespace std::string_literals;
-using textcells::textAt;
+using testsupport::textAt;
 using Kind = LineBuffer::Edit::Kind;
 
 LineBuffer typed(const std::vector<std::string>& keys) {
@@ -132,7 +132,7 @@ TEST(ReadLine, PromptEchoEditingAndTheLineEnd) {
     // The deleted characters' cells are blank again, and no cursor is left on the line.
     EXPECT_EQ(textAt(page, 5, 10, 14), "Name ? Xcd!   ");
     EXPECT_EQ(textAt(page, 6, 1, 5), "after");  // Enter ended the line
-    EXPECT_TRUE(textcells::inkedIn(page, 5, 1, 80, 15));
+    EXPECT_TRUE(testsupport::inkedIn(page, 5, 1, 80, 15));
 }
 
 TEST(ReadLine, EchoesInTheTextColourAndLeavesTheDrawingStateAsItWas) {
@@ -149,7 +149,7 @@ TEST(ReadLine, EchoesInTheTextColourAndLeavesTheDrawingStateAsItWas) {
             lastX = s.lastX(), lastY = s.lastY(), drawing = s.drawingColor();
         });
     EXPECT_EQ(*run.item, "Zed");
-    EXPECT_TRUE(textcells::inkedIn(run.result.pages[0], 3, 1, 80, 14));
+    EXPECT_TRUE(testsupport::inkedIn(run.result.pages[0], 3, 1, 80, 14));
     EXPECT_EQ(textAt(run.result.pages[0], 3, 1, 10), "Name ? Zed");
     EXPECT_EQ((std::vector<double>{lastX, lastY}), (std::vector<double>{100, 200}));
     EXPECT_EQ(drawing, 3);

@@ -98,11 +98,11 @@ TEST(RecordHighScore, AQualifyingScoreIsCongratulatedNamedAndMerged) {
     EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(mergeHighScore(stored(Falling), {"Zoe Q. Public", 3000})));
 
     const auto& page = run.pages[0];
-    EXPECT_EQ(textcells::textAt(page, 1, 1, 22), std::string(22, ' '));  // the page was cleared first
-    EXPECT_EQ(textcells::textAt(page, 8, 29, 21), "You got a high score!");
-    EXPECT_EQ(textcells::textAt(page, 10, 29, 33), "What is your name ? Zoe Q. Public");
-    EXPECT_TRUE(textcells::inkedIn(page, 8, 1, 80, 15));
-    EXPECT_TRUE(textcells::inkedIn(page, 10, 1, 80, 15));
+    EXPECT_EQ(testsupport::textAt(page, 1, 1, 22), std::string(22, ' '));  // the page was cleared first
+    EXPECT_EQ(testsupport::textAt(page, 8, 29, 21), "You got a high score!");
+    EXPECT_EQ(testsupport::textAt(page, 10, 29, 33), "What is your name ? Zoe Q. Public");
+    EXPECT_TRUE(testsupport::inkedIn(page, 8, 1, 80, 15));
+    EXPECT_TRUE(testsupport::inkedIn(page, 10, 1, 80, 15));
 }
 
 TEST(RecordHighScore, AScoreThatDoesNotQualifyShowsNothingAndLeavesTheFile) {
@@ -154,7 +154,7 @@ TEST(RecordHighScore, ADamagedFileStopsTheProgramBeforeAnythingIsShown) {
     EXPECT_NE(run.events.find(" Input past end of file\n"), std::string::npos);
     EXPECT_EQ(run.programStatus, 1);
     EXPECT_EQ(readFile("lullaway.scr"), "\"a\",1\r\n");
-    EXPECT_NE(textcells::textAt(run.pages[0], 8, 29, 21), "You got a high score!");
+    EXPECT_NE(testsupport::textAt(run.pages[0], 8, 29, 21), "You got a high score!");
 }
 
 }  // namespace

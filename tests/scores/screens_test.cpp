@@ -19,7 +19,7 @@ namespace {
 
 using testsupport::readFile;
 using testsupport::writeFile;
-using textcells::textAt;
+using testsupport::textAt;
 
 platform::headless::ReplayResult board(const std::string& script) {
     return platform::headless::replay(script, [] {
@@ -42,12 +42,12 @@ TEST(ScoreBoard, TheResetTableInItsFrame) {
         EXPECT_EQ(textAt(page, row, 19, 21), " ................... ");
         EXPECT_EQ(textAt(page, row, 50, 3), " 0 ");  // printNumber's blank before the digit
         const int colour = row == 6 ? 14 : 15;
-        EXPECT_TRUE(textcells::inkedIn(page, row, 18, 39, colour));
+        EXPECT_TRUE(testsupport::inkedIn(page, row, 18, 39, colour));
     }
     EXPECT_EQ(textAt(page, 20, 14, 48), "Press Esc to return to the Lullaway main menu...");
-    EXPECT_TRUE(textcells::inkedIn(page, 20, 14, 27, 15));
-    EXPECT_TRUE(textcells::inkedIn(page, 20, 41, 8, 10));
-    EXPECT_TRUE(textcells::inkedIn(page, 20, 49, 13, 15));
+    EXPECT_TRUE(testsupport::inkedIn(page, 20, 14, 27, 15));
+    EXPECT_TRUE(testsupport::inkedIn(page, 20, 41, 8, 10));
+    EXPECT_TRUE(testsupport::inkedIn(page, 20, 49, 13, 15));
 
     // The ridge of the frame from the inside out, and the separator winning where it crosses it.
     using testsupport::pixelOf;
@@ -110,7 +110,7 @@ TEST(EraseHighScores, AsksOnAClearedPage) {
     const auto run = erase("wait 3000\n");
     const auto& page = run.pages[0];
     EXPECT_EQ(textAt(page, 10, 21, 38), "Do you want to erase the high scores ?");
-    EXPECT_TRUE(textcells::inkedIn(page, 10, 21, 38, 15));
+    EXPECT_TRUE(testsupport::inkedIn(page, 10, 21, 38, 15));
     int lit = 0;
     for (std::uint8_t pixel : page) lit += pixel != 0;
     int inText = 0;

@@ -8,7 +8,7 @@
 #include "platform/machine/font_cp437.h"
 #include "platform/machine/screen.h"
 
-namespace textcells {
+namespace testsupport {
 
 // The cell's ink: the one non-zero colour in it, 0 for a blank cell, -1 when it holds several.
 inline int inkAt(const platform::Page& page, int row, int column) {
@@ -59,4 +59,4 @@ inline bool inkedIn(const platform::Page& page, int row, int column, int count, 
     return true;
 }
 
-}  // namespace textcells
+}  // namespace testsupport

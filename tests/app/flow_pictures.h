@@ -13,7 +13,7 @@
 #include "app/title_images.h"
 #include "app/title_screen.h"
 #include "platform/machine/screen.h"
-#include "support/flow_driver.h"
+#include "flow_driver.h"
 
 namespace flowtest {
 
