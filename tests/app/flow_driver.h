@@ -21,9 +21,12 @@
 #include "platform/keys.h"
 #include "platform/machine/machine.h"
 #include "platform/machine/random_sequence.h"
+#include "support/pages.h"
 #include "support/test_support.h"
 
 namespace flowtest {
+
+using testsupport::RandomValues;
 
 using platform::Machine;
 using platform::Nanos;
@@ -113,18 +116,5 @@ inline DrivenRun runDriven(Driver driver, long long millis, const std::string& c
     run.keysRead = backend.keysRead();
     return run;
 }
-
-// The game's random sequence as start-up seeds it from the clock reading, read on its own copy.
-class RandomValues {
-public:
-    explicit RandomValues(double seed) { sequence_.seed(seed); }
-    float next() { return sequence_.next(); }
-    void skip(int n) {
-        for (int i = 0; i < n; ++i) next();
-    }
-
-private:
-    platform::RandomSequence sequence_;
-};
 
 }  // namespace flowtest

@@ -13,18 +13,16 @@
 #include "app/title_images.h"
 #include "app/title_screen.h"
 #include "platform/machine/screen.h"
+#include "support/pages.h"
 #include "flow_driver.h"
 
 namespace flowtest {
 
 using platform::Page;
 using platform::Screen;
-
-inline Screen blankScreen() {
-    Screen screen;
-    screen.setScreenPages(0, 0);
-    return screen;
-}
+using testsupport::blankScreen;
+using testsupport::samePage;
+using testsupport::samePixels;
 
 inline void printAt(Screen& screen, int row, int column, int colour, std::string_view text) {
     screen.setTextColor(colour);
@@ -81,28 +79,6 @@ inline Page quitQuestionPage() {
     printAt(screen, 10, 55, 10, "Lullaway");
     printAt(screen, 10, 63, 15, " ?");
     return screen.page(0);
-}
-
-// Whether two pages agree within (x1, y1)-(x2, y2); on a difference, how many pixels and where.
-inline ::testing::AssertionResult samePixels(const Page& got, const Page& expected, int x1, int y1, int x2, int y2) {
-    int differing = 0;
-    int firstX = -1, firstY = -1;
-    for (int y = y1; y <= y2; ++y) {
-        for (int x = x1; x <= x2; ++x) {
-            const std::size_t i = static_cast<std::size_t>(y) * platform::ScreenWidth + x;
-            if (got[i] == expected[i]) continue;
-            if (differing++ == 0) firstX = x, firstY = y;
-        }
-    }
-    if (differing == 0) return ::testing::AssertionSuccess();
-    const std::size_t i = static_cast<std::size_t>(firstY) * platform::ScreenWidth + firstX;
-    return ::testing::AssertionFailure() << differing << " pixels differ within (" << x1 << ", " << y1 << ")-(" << x2
-                                         << ", " << y2 << "), first at (" << firstX << ", " << firstY << "): got colour "
-                                         << int{got[i]} << ", expected " << int{expected[i]};
-}
-
-inline ::testing::AssertionResult samePage(const Page& got, const Page& expected) {
-    return samePixels(got, expected, 0, 0, platform::ScreenWidth - 1, platform::ScreenHeight - 1);
 }
 
 }  // namespace flowtest

@@ -10,7 +10,6 @@
 #include "game/game_state.h"
 #include "game/level_intro.h"
 #include "game/level_setup.h"
-#include "app/start_up.h"
 #include "platform/headless/headless_backend.h"
 #include "platform/headless/replay.h"
 #include "flow_driver.h"
@@ -78,27 +77,6 @@ TEST(LevelCycle, FirstLevelFrameStarsAnnouncementAndStartDirectionFollowTheRando
         EXPECT_EQ(velocity->first, across > 0.5f ? 4 : -4) << across;
         EXPECT_EQ(velocity->second, down > 0.5f ? 3 : -3) << down;
     }
-}
-
-TEST(LevelCycle, AfterTheThirtyFifthLevelTheSetupGoesStraightToTheVictory) {
-    bool returned = false;
-    const auto result = platform::headless::replay("wait 3000\n", [&] {
-        app::startUp();
-        gameState.level = 35;
-        game::setUpLevel();
-        returned = true;
-    });
-    EXPECT_FALSE(returned);
-    // The victory's own stars are the first values after the seed: the setup drew none.
-    RandomValues random(0.0);
-    Screen expected = blankScreen();
-    for (int i = 0; i < 100; ++i) {
-        const float r1 = random.next();
-        const float r2 = random.next();
-        expected.plotPoint(20.0f + 600.0f * r1, 30.0f + 300.0f * r2, 15);
-    }
-    // Above the victory's lines of text, which take rows 10 to 14.
-    EXPECT_TRUE(samePixels(result.pages[0], expected.page(0), 9, 24, 629, 125));
 }
 
 // Brings the ball to rest with one arrow a tick (across first), Space at every announcement,

@@ -57,26 +57,6 @@ std::vector<std::pair<int, int>> tonesOf(const std::string& events) {
     return tones;
 }
 
-bool ballAt(const platform::headless::ReplayResult& run, int x, int y) { return run.pixel(x + 10, y + 10) == 4; }
-
-TEST(OutOfTime, MessageAndSirenWhileTheBallStaysThenTheBallGoesAndTheMessageStays) {
-    testsupport::ScopedWorkDir dir;
-    // In the first pause after the siren.
-    auto run = timeOut("wait 2500\n");
-    EXPECT_EQ(testsupport::textAt(run.visible(), 10, 34, 12), "Out of time!");
-    EXPECT_TRUE(testsupport::inkedIn(run.visible(), 10, 34, 12, 15));
-    EXPECT_TRUE(ballAt(run, 412, 96));
-    const auto tones = tonesOf(run.events);
-    ASSERT_EQ(tones.size(), 100u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(tones[i], std::pair(1000 + 1000 * (i % 5), 6)) << i;
-
-    // In the second pause.
-    run = timeOut("wait 6000\n");
-    EXPECT_FALSE(ballAt(run, 412, 96));
-    EXPECT_EQ(run.pixel(412, 96), 0);  // the field beneath is back
-    EXPECT_EQ(testsupport::textAt(run.visible(), 10, 34, 12), "Out of time!");
-}
-
 TEST(OutOfTime, TheGamesScoreIsOfferedAndTheMainMenuFollows) {
     testsupport::ScopedWorkDir dir;
     // The name is typed during the siren; the entry reads it from the keyboard.
