@@ -3,7 +3,6 @@
 // whole game in which the scripted player wins level 1 and lets level 2 run out.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,18 +44,6 @@ platform::headless::ReplayResult timeOut(const std::string& script) {
     });
 }
 
-std::vector<std::pair<int, int>> tonesOf(const std::string& events) {
-    std::vector<std::pair<int, int>> tones;  // frequency, steps
-    std::istringstream lines(events);
-    std::string word;
-    long long ms = 0;
-    int frequency = 0, steps = 0;
-    while (lines >> word) {
-        if (word == "tone" && lines >> ms >> frequency >> steps) tones.emplace_back(frequency, steps);
-    }
-    return tones;
-}
-
 TEST(OutOfTime, TheGamesScoreIsOfferedAndTheMainMenuFollows) {
     testsupport::ScopedWorkDir dir;
     // The name is typed during the siren; the entry reads it from the keyboard.
@@ -75,7 +62,7 @@ TEST(OutOfTime, AWholeGameLostInLevel2StoresTheScoreOfLevel1) {
     EXPECT_EQ(gameState.timeLeft, 0);
     EXPECT_GE(gameState.score, 80 - 8);  // level 1 won within eight ticks; level 2 added nothing
     EXPECT_LT(gameState.score, 80);
-    EXPECT_EQ(tonesOf(run.result.events).size(), 100u);
+    EXPECT_EQ(testsupport::tonesOf(run.result.events).size(), 100u);
     EXPECT_EQ(testsupport::readFile("lullaway.scr"),
               scores::scoreFileBytes(scores::mergeHighScore(scores::resetTable(), {"Tess", gameState.score})));
 }

@@ -3,7 +3,6 @@
 // that stores the game's score.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -17,22 +16,8 @@
 namespace game {
 namespace {
 
-struct Tone {
-    int frequency, steps;
-    bool operator==(const Tone&) const = default;
-};
-
-std::vector<Tone> tonesOf(const std::string& events) {
-    std::vector<Tone> tones;
-    std::istringstream lines(events);
-    std::string word;
-    long long ms = 0;
-    Tone tone{};
-    while (lines >> word) {
-        if (word == "tone" && lines >> ms >> tone.frequency >> tone.steps) tones.push_back(tone);
-    }
-    return tones;
-}
+using testsupport::Tone;
+using testsupport::tonesOf;
 
 TEST(Victory, AllThirtyFiveLevelsWonEndWithThePraiseTheTonesAndTheScoreStored) {
     testsupport::ScopedWorkDir dir;

@@ -3,7 +3,6 @@
 // the game are the app's tests (tests/app/out_of_time_test.cpp).
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -39,18 +38,6 @@ platform::headless::ReplayResult timeOut(const std::string& script) {
     });
 }
 
-std::vector<std::pair<int, int>> tonesOf(const std::string& events) {
-    std::vector<std::pair<int, int>> tones;  // frequency, steps
-    std::istringstream lines(events);
-    std::string word;
-    long long ms = 0;
-    int frequency = 0, steps = 0;
-    while (lines >> word) {
-        if (word == "tone" && lines >> ms >> frequency >> steps) tones.emplace_back(frequency, steps);
-    }
-    return tones;
-}
-
 bool ballAt(const platform::headless::ReplayResult& run, int x, int y) { return run.pixel(x + 10, y + 10) == 4; }
 
 TEST(OutOfTime, MessageAndSirenWhileTheBallStaysThenTheBallGoesAndTheMessageStays) {
@@ -60,9 +47,9 @@ TEST(OutOfTime, MessageAndSirenWhileTheBallStaysThenTheBallGoesAndTheMessageStay
     EXPECT_EQ(testsupport::textAt(run.visible(), 10, 34, 12), "Out of time!");
     EXPECT_TRUE(testsupport::inkedIn(run.visible(), 10, 34, 12, 15));
     EXPECT_TRUE(ballAt(run, 412, 96));
-    const auto tones = tonesOf(run.events);
+    const auto tones = testsupport::tonesOf(run.events);
     ASSERT_EQ(tones.size(), 100u);
-    for (int i = 0; i < 100; ++i) EXPECT_EQ(tones[i], std::pair(1000 + 1000 * (i % 5), 6)) << i;
+    for (int i = 0; i < 100; ++i) EXPECT_EQ(tones[i], (testsupport::Tone{1000 + 1000 * (i % 5), 6})) << i;
 
     // In the second pause.
     run = timeOut("wait 6000\n");

@@ -151,4 +151,16 @@ HarnessRun runHarnessScript(const std::string& script) {
     return runHarness({"replay.script"});
 }
 
+std::vector<Tone> tonesOf(const std::string& events) {
+    std::vector<Tone> tones;
+    std::istringstream lines(events);
+    std::string word;
+    long long ms = 0;
+    Tone tone;
+    while (lines >> word) {
+        if (word == "tone" && lines >> ms >> tone.frequency >> tone.steps) tones.push_back(tone);
+    }
+    return tones;
+}
+
 }  // namespace testsupport

@@ -18,6 +18,14 @@ namespace testsupport {
 // A millisecond of modeled time, the unit the tests' scripts and waits are written in.
 inline constexpr platform::Nanos Ms = platform::NanosPerMilli;
 
+// A tone of a run's event lines ("tone MS FREQUENCY STEPS"): its pitch and its length.
+struct Tone {
+    int frequency = 0, steps = 0;
+    bool operator==(const Tone&) const = default;
+};
+// The tones of a run's event lines, in order.
+std::vector<Tone> tonesOf(const std::string& events);
+
 // A fresh empty directory made the current one for the object's life (the game and the
 // harness work in the current directory); removed with everything in it afterwards.
 class ScopedWorkDir {
