@@ -21,14 +21,10 @@ namespace flowtest {
 using platform::Page;
 using platform::Screen;
 using testsupport::blankScreen;
+using testsupport::printAt;
+using testsupport::quitQuestionPage;
 using testsupport::samePage;
 using testsupport::samePixels;
-
-inline void printAt(Screen& screen, int row, int column, int colour, std::string_view text) {
-    screen.setTextColor(colour);
-    screen.moveTextCursor(row, column);
-    screen.printText(text, platform::Ending::Semicolon);
-}
 
 // The 300 stars of the title screen, the next 600 values of `random`.
 inline void drawTitleStars(Screen& screen, RandomValues& random) {
@@ -73,12 +69,4 @@ inline Page titleScreen(RandomValues& random, std::optional<std::pair<int, int>>
 }
 
 // Page 1 while the quit question waits: the question alone, the name in green.
-inline Page quitQuestionPage() {
-    Screen screen = blankScreen();
-    printAt(screen, 10, 15, 15, "Do you really want to quit this game of ");
-    printAt(screen, 10, 55, 10, "Lullaway");
-    printAt(screen, 10, 63, 15, " ?");
-    return screen.page(0);
-}
-
 }  // namespace flowtest

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <string_view>
 
 #include "platform/machine/random_sequence.h"
 #include "platform/machine/screen.h"
@@ -35,6 +36,13 @@ private:
     platform::RandomSequence sequence_;
 };
 
+// Prints `text` at a text cell in a colour, as the game's printText does (no line break after).
+inline void printAt(Screen& screen, int row, int column, int colour, std::string_view text) {
+    screen.setTextColor(colour);
+    screen.moveTextCursor(row, column);
+    screen.printText(text, platform::Ending::Semicolon);
+}
+
 // Whether two pages agree within (x1, y1)-(x2, y2); on a difference, how many pixels and where.
 inline ::testing::AssertionResult samePixels(const Page& got, const Page& expected, int x1, int y1, int x2, int y2) {
     int differing = 0;
@@ -55,6 +63,15 @@ inline ::testing::AssertionResult samePixels(const Page& got, const Page& expect
 
 inline ::testing::AssertionResult samePage(const Page& got, const Page& expected) {
     return samePixels(got, expected, 0, 0, platform::ScreenWidth - 1, platform::ScreenHeight - 1);
+}
+
+// The quit question as it shows on page 1, drawn here.
+inline Page quitQuestionPage() {
+    Screen screen = blankScreen();
+    printAt(screen, 10, 15, 15, "Do you really want to quit this game of ");
+    printAt(screen, 10, 55, 10, "Lullaway");
+    printAt(screen, 10, 63, 15, " ?");
+    return screen.page(0);
 }
 
 }  // namespace testsupport
