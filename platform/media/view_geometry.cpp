@@ -4,8 +4,11 @@
 
 namespace platform::media {
 
-int openingScale(int usableWidth, int usableHeight) {
-    return std::max(1, std::min(usableWidth / AspectWidth, usableHeight / AspectHeight));
+Area openingSize(int usableWidth, int usableHeight, int scale) {
+    constexpr int StepWidth = AspectWidth / 2, StepHeight = AspectHeight / 2;
+    const int fits = std::max(2, std::min(usableWidth / StepWidth, usableHeight / StepHeight));
+    const int steps = scale > 0 ? std::min(2 * scale, fits) : fits;
+    return {0, 0, steps * StepWidth, steps * StepHeight};
 }
 
 Area letterbox(int outputWidth, int outputHeight) {

@@ -26,8 +26,10 @@ struct Area {
     }
 };
 
-// The largest whole multiple of 640 × 480 that fits the usable desktop; at least 1.
-int openingScale(int usableWidth, int usableHeight);
+// The window's size when it opens, in steps of half of 640 × 480: the largest that fits the
+// usable desktop (960 × 720 on a 1366 × 768 screen), or `scale` × 640 × 480 when asked (scale
+// > 0) and there is room for it; never smaller than 640 × 480.
+Area openingSize(int usableWidth, int usableHeight, int scale = 0);
 
 // The largest 4:3 area centred in an output of this size (black bars fill the rest).
 Area letterbox(int outputWidth, int outputHeight);

@@ -48,11 +48,10 @@ Video::Video(int scale, bool fullScreen) : scaler_(egaPalette, Opaque) {
 
     SDL_Rect usable{0, 0, media::AspectWidth, media::AspectHeight};
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) SDL_GetDisplayBounds(0, &usable);
-    const int fits = media::openingScale(usable.w, usable.h);
-    if (scale <= 0 || scale > fits) scale = fits;
+    const media::Area opening = media::openingSize(usable.w, usable.h, scale);
 
-    window_ = SDL_CreateWindow("Lullaway", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, media::AspectWidth * scale,
-                               media::AspectHeight * scale, SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow("Lullaway", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, opening.w, opening.h,
+                               SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) fail("cannot open the window");
     SDL_SetWindowMinimumSize(window_, media::AspectWidth / 2, media::AspectHeight / 2);
     setIcon(window_);

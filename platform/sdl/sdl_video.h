@@ -17,8 +17,8 @@ namespace platform::sdl {
 class Video {
 public:
     // Opens the window, titled "Lullaway", at `scale` × 640 × 480 but no larger than the desktop
-    // allows (0: the largest whole multiple that fits), in full screen when asked, and shows it
-    // black. Throws std::runtime_error when there is no display.
+    // allows (0: the largest size in half steps that fits), in full screen when asked, and shows
+    // it black. Throws std::runtime_error when there is no display.
     Video(int scale, bool fullScreen);
     ~Video();
     Video(const Video&) = delete;

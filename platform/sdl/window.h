@@ -11,7 +11,7 @@ namespace platform {
 // How the player asked for the window on the command line; the defaults are a plain start.
 struct WindowOptions {
     bool fullScreen = false;     // start in full screen
-    int scale = 0;               // open at scale × 640 × 480 (capped by the desktop); 0: the largest that fits
+    int scale = 0;               // open at scale × 640 × 480 (capped by the desktop); 0: the largest that fits, in half steps
     bool mute = false;           // open no sound device; the tones still pace the game
     std::string screenshotDir;   // where F12 writes its pictures; empty: the current directory
     std::string recordTo;        // write the session here as a replay script; empty: no recording

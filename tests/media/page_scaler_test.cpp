@@ -22,14 +22,18 @@ using platform::ScreenHeight;
 using platform::ScreenWidth;
 using platform::media::Area;
 using platform::media::letterbox;
-using platform::media::openingScale;
+using platform::media::openingSize;
 using platform::media::PageScaler;
 
-TEST(VideoGeometry, OpensAtTheLargestWholeMultipleOf640By480ThatFits) {
-    struct Case { int w, h, scale; };
-    for (const Case c : {Case{1920, 1040, 2}, Case{1280, 960, 2}, Case{1279, 960, 1}, Case{1280, 959, 1},
-                         Case{3840, 2160, 4}, Case{800, 400, 1}}) {
-        EXPECT_EQ(openingScale(c.w, c.h), c.scale) << c.w << "x" << c.h;
+TEST(VideoGeometry, OpensAtTheLargestHalfStepOf640By480ThatFitsOrTheScaleAsked) {
+    struct Case { int w, h, scale, openW, openH; };
+    for (const Case c : {Case{1920, 1040, 0, 1280, 960}, Case{1366, 768, 0, 960, 720}, Case{1366, 741, 0, 960, 720},
+                         Case{1280, 960, 0, 1280, 960}, Case{1279, 960, 0, 960, 720}, Case{1280, 959, 0, 960, 720},
+                         Case{959, 2000, 0, 640, 480}, Case{3840, 2160, 0, 2880, 2160}, Case{800, 400, 0, 640, 480},
+                         // Asked for: whole steps, no larger than the desktop's room.
+                         Case{1920, 1040, 1, 640, 480}, Case{1366, 768, 2, 960, 720}, Case{800, 400, 3, 640, 480},
+                         Case{3840, 2160, 16, 2880, 2160}}) {
+        EXPECT_EQ(openingSize(c.w, c.h, c.scale), (Area{0, 0, c.openW, c.openH})) << c.w << "x" << c.h << " scale " << c.scale;
     }
 }
 

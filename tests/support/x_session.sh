@@ -34,12 +34,13 @@ C
     cc -o "$1/close" "$1/close.c" -lX11 || skip "cannot build the close helper (libx11-dev?)"
 }
 
-# start_xvfb DIR: an Xvfb of 1920 × 1080 on whatever display number is free; sets DISPLAY and
-# xvfb (its process).
+# start_xvfb DIR [WxH]: an Xvfb of 1920 × 1080 (or WxH) on whatever display number is free;
+# sets DISPLAY and xvfb (its process).
 start_xvfb() {
     local fd
+    rm -f "$1/display"
     exec {fd}>"$1/display"
-    Xvfb -displayfd "$fd" -screen 0 1920x1080x24 -nolisten tcp >"$1/xvfb.log" 2>&1 &
+    Xvfb -displayfd "$fd" -screen 0 "${2:-1920x1080}x24" -nolisten tcp >"$1/xvfb.log" 2>&1 &
     xvfb=$!
     for _ in $(seq 50); do [ -s "$1/display" ] && break; sleep 0.1; done
     [ -s "$1/display" ] || fail "Xvfb did not start"
