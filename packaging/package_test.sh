@@ -132,10 +132,11 @@ ok "six icons, each the ball's red with see-through corners"
 for program in lullaway lullaway-replay; do
     said=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$root/usr/games/$program" --version 2>&1)
     status=$?
-    if [ "$status" -eq 0 ] && [ "$said" = "$program $version" ]; then
-        ok "the unpacked $program --version says '$said'"
+    if [ "$status" -eq 0 ] && [ "$(head -n 1 <<<"$said")" = "$program $version" ] &&
+       [ "$(sed -n 2p <<<"$said")" = "$(grep -m1 '^Copyright ' "$source_dir/LICENSE")" ]; then
+        ok "the unpacked $program --version says '$(head -n 1 <<<"$said")' and LICENSE's copyright"
     else
-        fail "$program --version: status $status, '$said' (wanted '$program $version')"
+        fail "$program --version: status $status, '$said' (wanted '$program $version' and LICENSE's copyright line)"
     fi
 done
 
