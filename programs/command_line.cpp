@@ -83,7 +83,7 @@ std::string usageText(std::string_view program, std::string_view operands, std::
     std::size_t width = 0;
     for (const Row& row : rows) width = std::max(width, row.left.size());
 
-    std::string text = "usage: " + std::string(program) + " [OPTION]...";
+    std::string text = "Usage: " + std::string(program) + " [OPTION]...";
     if (!operands.empty()) text += " " + std::string(operands);
     text += "\n" + std::string(summary) + "\n\n";
     // A help text of several lines goes on under its first line.
@@ -104,7 +104,11 @@ std::optional<int> wholeNumber(std::string_view value, int lowest, int highest) 
     return number;
 }
 
-std::string versionText(std::string_view program) { return std::string(program) + " " + ProjectVersion + "\n"; }
+std::string versionText(std::string_view program) {
+    return std::string(program) + " " + ProjectVersion + "\n" + ProjectCopyright + "\n" +
+           "This is free software under the MIT licence: you may change and share it.\n"
+           "There is NO WARRANTY, to the extent permitted by law.\n";
+}
 
 std::optional<int> answerWithoutRunning(std::string_view program, CommandLine::Ask ask, std::string_view error,
                                         std::string_view usage) {
@@ -120,7 +124,8 @@ std::optional<int> answerWithoutRunning(std::string_view program, CommandLine::A
     case CommandLine::Ask::Wrong:
         break;
     }
-    std::cerr << program << ": " << error << "\n" << usage;
+    // One line of what is wrong and where to look, as GNU programs answer.
+    std::cerr << program << ": " << error << "\nTry '" << program << " --help' for more information.\n";
     return 2;
 }
 

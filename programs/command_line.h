@@ -34,7 +34,7 @@ struct CommandLine {
 // even beside --help; otherwise --help wins over --version. Operands are not checked here.
 CommandLine readCommandLine(std::span<const Option> options, std::span<const std::string> args);
 
-// "usage: PROGRAM [OPTION]... OPERANDS", the summary, and one line per option, --help and
+// "Usage: PROGRAM [OPTION]... OPERANDS", the summary, and one line per option, --help and
 // --version included; ends with a newline.
 std::string usageText(std::string_view program, std::string_view operands, std::string_view summary,
                       std::span<const Option> options);
@@ -47,8 +47,8 @@ std::optional<int> wholeNumber(std::string_view value, int lowest, int highest);
 std::string versionText(std::string_view program);
 
 // Answers a command line that asks for no run: the usage or the version on standard output
-// (status 0, or 1 when it cannot be written), or the error and the usage on standard error
-// (status 2). Nothing for Run.
+// (status 0, or 1 when it cannot be written), or the error and "Try 'PROGRAM --help' for more
+// information." on standard error (status 2). Nothing for Run.
 std::optional<int> answerWithoutRunning(std::string_view program, CommandLine::Ask ask, std::string_view error,
                                         std::string_view usage);
 

@@ -21,7 +21,7 @@ struct WindowCommand {
 
 WindowCommand readWindowCommand(std::span<const std::string> args);
 
-// The usage, for --help (on standard output) and for a wrong command line (on standard error).
+// The usage, for --help.
 std::string windowUsage();
 
 }  // namespace programs

@@ -10,6 +10,7 @@
 #include "platform/machine/machine.h"
 #include "platform/script/recording_backend.h"
 #include "platform/script/script_writer.h"
+#include "platform/sdl/interrupt.h"
 #include "platform/sdl/sdl_backend.h"
 #include "platform/sdl/window.h"
 
@@ -52,10 +53,21 @@ int runInWindow(const std::function<void()>& program, const WindowOptions& optio
         return 1;
     }
     const Nanos start = localTimeOfDay();
-    if (!recording) return runProgram(*backend, start, program);
-    recording->start(start);
-    script::RecordingBackend recorder(*backend, *recording);
-    return runProgram(recorder, start, program);
+    int status = 0;
+    if (!recording) {
+        status = runProgram(*backend, start, program);
+    } else {
+        recording->start(start);
+        script::RecordingBackend recorder(*backend, *recording);
+        status = runProgram(recorder, start, program);
+    }
+    if (status == sdl::InterruptedStatus && sdl::interrupt::came()) {
+        // The window closes and the recording is complete before the signal ends the process.
+        backend.reset();
+        recording.reset();
+        sdl::interrupt::endBySignal();
+    }
+    return status;
 }
 
 }  // namespace platform

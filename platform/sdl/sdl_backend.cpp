@@ -10,6 +10,7 @@
 
 #include "platform/machine/machine.h"
 #include "platform/machine/tone_queue.h"
+#include "platform/sdl/interrupt.h"
 #include "platform/sdl/sdl_keys.h"
 #include "platform/sdl/trace.h"
 #include "platform/sdl/x11_desktop.h"
@@ -49,6 +50,7 @@ WindowBackend::WindowBackend(const WindowOptions& options) : options_(options) {
         SDL_Quit();
         throw std::runtime_error("no display to open the window on");
     }
+    interrupt::watch();  // SDL has its handler for SIGINT by now
     try {
         video_ = std::make_unique<Video>(options_.scale, options_.fullScreen);
     } catch (const std::runtime_error&) {
@@ -168,8 +170,8 @@ void WindowBackend::press(const std::vector<std::string>& keys) {
 
 void WindowBackend::handle(const SDL_Event& event) {
     switch (event.type) {
-    case SDL_QUIT:  // the window's close, and SIGINT or SIGTERM: the same end as endProgram
-        machine_->stop(0);
+    case SDL_QUIT:  // the window's close and SIGTERM end as endProgram does; Ctrl+C as a signal does
+        machine_->stop(interrupt::came() ? InterruptedStatus : 0);
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) machine_->stop(0);

@@ -21,6 +21,9 @@
 
 namespace platform::sdl {
 
+// The status of a program that SIGINT ended, as a shell reports it (128 + 2).
+inline constexpr int InterruptedStatus = 130;
+
 class WindowBackend final : public Backend, private realtime::Pacer::Hooks {
 public:
     // Starts SDL and opens the window; throws std::runtime_error when there is no display.

@@ -5,6 +5,7 @@
 #include <png.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <sstream>
@@ -475,12 +476,14 @@ TEST(PageFixtures, ADifferenceIsLocatedAndForeignPicturesAreRefused) {
 
 // --- the lullaway-replay program ---------------------------------------------------------------
 
-TEST(ReplayProgram, WrongArgumentsGiveUsageAndStatusTwo) {
+TEST(ReplayProgram, WrongArgumentsGiveOneLineAndWhereToLookWithStatusTwo) {
     ScopedWorkDir dir;
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, std::vector<std::string>{"a", "b"}}) {
         const testsupport::HarnessRun run = testsupport::runHarness(args);
         EXPECT_EQ(run.exitStatus, 2);
-        EXPECT_NE(run.err.find("usage: lullaway-replay [OPTION]... SCRIPT"), std::string::npos) << run.err;
+        EXPECT_TRUE(run.err.starts_with("lullaway-replay: ")) << run.err;
+        EXPECT_TRUE(run.err.ends_with("\nTry 'lullaway-replay --help' for more information.\n")) << run.err;
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
         EXPECT_EQ(run.out, "");
     }
     const testsupport::HarnessRun missing = testsupport::runHarness({"missing.script"});

@@ -101,7 +101,7 @@ TEST(WindowCommandLine, ScaleTakesWholeNumbersFromOneToSixteenOnly) {
 
 TEST(WindowCommandLine, UsageNamesEveryOptionOnceWithItsValue) {
     const std::string usage = programs::windowUsage();
-    EXPECT_TRUE(usage.starts_with("usage: lullaway [OPTION]...\n")) << usage;
+    EXPECT_TRUE(usage.starts_with("Usage: lullaway [OPTION]...\n")) << usage;
     for (const char* option : {"\n  --fullscreen ", "\n  --scale N ", "\n  --mute ", "\n  --desktop ", "\n  --record FILE ",
                                "\n  --help ", "\n  --version "}) {
         const std::size_t at = usage.find(option);
@@ -165,7 +165,7 @@ TEST(ReplayCommandLine, TakesOneScriptAndNamesTheVideoAndItsHeight) {
         EXPECT_EQ(command.height, c.height);
     }
     const std::string usage = programs::replayUsage();
-    EXPECT_TRUE(usage.starts_with("usage: lullaway-replay [OPTION]... SCRIPT\n")) << usage;
+    EXPECT_TRUE(usage.starts_with("Usage: lullaway-replay [OPTION]... SCRIPT\n")) << usage;
     EXPECT_NE(usage.find("\n  --video OUT "), std::string::npos) << usage;
     EXPECT_NE(usage.find("\n  --height N "), std::string::npos) << usage;
 }
@@ -182,17 +182,22 @@ TEST(CommandLine, AnOptionsValueMayLookLikeAnOption) {
     EXPECT_EQ(taken, "");
 }
 
-TEST(CommandLine, VersionIsTheProjectsThreeNumbers) {
+TEST(CommandLine, VersionIsTheProjectsThreeNumbersAndItsCopyright) {
     const std::string text = programs::versionText("lullaway");
     ASSERT_TRUE(text.starts_with("lullaway ")) << text;
     ASSERT_EQ(text.back(), '\n');
-    const std::string version = text.substr(9, text.size() - 10);
+    const std::size_t firstEnd = text.find('\n');
+    const std::string version = text.substr(9, firstEnd - 9);
     int dots = 0;
     for (char c : version) {
         if (c == '.') ++dots;
         else EXPECT_TRUE(c >= '0' && c <= '9') << version;
     }
     EXPECT_EQ(dots, 2) << version;
+    // GNU's second line: the copyright, as LICENSE states it; then the licence's name.
+    EXPECT_EQ(text.substr(firstEnd + 1, text.find('\n', firstEnd + 1) - firstEnd - 1),
+              "Copyright (c) 2026 The Lullaway developers");
+    EXPECT_NE(text.find("MIT licence"), std::string::npos) << text;
 }
 
 TEST(ReplayProgram, AnswersHelpAndVersionAndRefusesAnUnknownOptionWithStatusTwo) {
@@ -207,7 +212,7 @@ TEST(ReplayProgram, AnswersHelpAndVersionAndRefusesAnUnknownOptionWithStatusTwo)
     const testsupport::HarnessRun wrong = testsupport::runHarness({"--bogus", "x.script"});
     EXPECT_EQ(wrong.exitStatus, 2);
     EXPECT_EQ(wrong.out, "");
-    EXPECT_EQ(wrong.err, "lullaway-replay: unknown option --bogus\n" + programs::replayUsage());
+    EXPECT_EQ(wrong.err, "lullaway-replay: unknown option --bogus\nTry 'lullaway-replay --help' for more information.\n");
 }
 
 }  // namespace

@@ -4,7 +4,8 @@
 # playfield at its scaled places, typed keys, a resized window letterboxed, full screen filling
 # the display with and without a window manager, --scale and --fullscreen, --mute, F12's
 # screenshots against the harness's pictures of the same screen, --desktop's folders, and
-# closing the window, SIGTERM or SIGINT ending the program with status 0; with no display it
+# closing the window or SIGTERM ending the program with status 0, SIGINT (Ctrl+C) ending it as
+# SIGINT does (status 130); with no display it
 # fails plainly. Needs xvfb, evilwm, xdotool, imagemagick, x11-utils and a C compiler with Xlib
 # headers; without them it is skipped (status 77), except in CI, where a missing tool is a
 # missing install step and fails the test.
@@ -33,24 +34,27 @@ fail() { echo "FAIL: $*"; [ -f "$work/game.err" ] && sed 's/^/  game: /' "$work/
 
 build_close_helper "$work"
 
-# The command line: help and the version on standard output; a wrong line gives the usage on
-# standard error and status 2 before any window (here there is no display, which a window would
-# report with status 1).
+# The command line: help and the version on standard output; a wrong line gives one line and
+# where to look on standard error, and status 2, before any window (here there is no display,
+# which a window would report with status 1).
 no_display() { (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 10 "$game" "$@" \
                  >"$work/cli.out" 2>"$work/cli.err"); }
 no_display --help
-[ $? -eq 0 ] && head -n1 "$work/cli.out" | grep -qx 'usage: lullaway \[OPTION\]\.\.\.' && [ ! -s "$work/cli.err" ] ||
+[ $? -eq 0 ] && head -n1 "$work/cli.out" | grep -qx 'Usage: lullaway \[OPTION\]\.\.\.' && [ ! -s "$work/cli.err" ] ||
     fail "--help: $(cat "$work/cli.out" "$work/cli.err")"
 no_display --version
-[ $? -eq 0 ] && grep -qxE 'lullaway [0-9]+\.[0-9]+\.[0-9]+' "$work/cli.out" || fail "--version: $(cat "$work/cli.out")"
+[ $? -eq 0 ] && head -n1 "$work/cli.out" | grep -qxE 'lullaway [0-9]+\.[0-9]+\.[0-9]+' &&
+    sed -n 2p "$work/cli.out" | grep -qxE 'Copyright \(c\) [0-9]{4} The Lullaway developers' || fail "--version: $(cat "$work/cli.out")"
 for line in "--bogus" "--scale 0" "--scale" "--fullscreen=1" "extra"; do
     # shellcheck disable=SC2086
     no_display $line
     status=$?
-    [ "$status" -eq 2 ] && [ ! -s "$work/cli.out" ] && grep -q '^usage: lullaway' "$work/cli.err" ||
+    [ "$status" -eq 2 ] && [ ! -s "$work/cli.out" ] && [ "$(wc -l <"$work/cli.err")" -eq 2 ] &&
+        head -n1 "$work/cli.err" | grep -q '^lullaway: ' &&
+        [ "$(sed -n 2p "$work/cli.err")" = "Try 'lullaway --help' for more information." ] ||
         fail "lullaway $line: status $status, $(cat "$work/cli.out" "$work/cli.err")"
 done
-echo "ok: --help and --version answer; a wrong command line gives the usage and status 2, no window"
+echo "ok: --help and --version answer; a wrong command line gives one line, where to look and status 2, no window"
 
 # With no display at all the program says so and fails, rather than running where nobody sees it.
 (cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY SDL_AUDIODRIVER=dummy timeout 10 "$game" 2>"$work/nodisplay.err")
@@ -75,16 +79,16 @@ start_game() {
     [ -n "$window" ] || fail "no window titled Lullaway"
 }
 
-# Ends the program with `how` and expects status 0 within a few seconds.
+# Ends the program with `how` and expects status 0 (or $2) within a few seconds.
 expect_end() {
-    local how=$1
+    local how=$1 wanted=${2:-0}
     for _ in $(seq 50); do kill -0 "$game_pid" 2>/dev/null || break; sleep 0.1; done
     kill -0 "$game_pid" 2>/dev/null && fail "still running 5 s after $how"
     wait "$game_pid"
     local status=$?
     game_pid=""
-    [ "$status" -eq 0 ] || fail "status $status after $how"
-    echo "ok: $how ends the program with status 0"
+    [ "$status" -eq "$wanted" ] || fail "status $status after $how, not $wanted"
+    echo "ok: $how ends the program with status $wanted"
 }
 
 size_of() { xwininfo -id "$window" | awk '/Width:/ {w=$2} /Height:/ {h=$2} END {print w "x" h}'; }
@@ -318,11 +322,22 @@ game_env=()
 rundir="$work"
 echo "ok: --desktop keeps the score file in the data folder and screenshots in the pictures folder; a failed screenshot says why"
 
-# --- Further runs: SIGTERM and SIGINT ------------------------------------------------------------
-for signal in TERM INT; do
+# --- Further runs: SIGTERM ends as the close button does; SIGINT, Ctrl+C in a terminal, as a ----
+# signal does: the shell sees 128 + 2.
+for ending in "TERM 0" "INT 130"; do
+    read -r signal status <<<"$ending"
     start_game
     sleep 1
     kill -"$signal" "$game_pid"
-    expect_end "SIG$signal"
+    expect_end "SIG$signal" "$status"
 done
+
+# --- A laptop's screen: on 1366 × 768 the largest half step of 640 × 480 that fits is 1.5 ---------
+kill "$xvfb" && wait "$xvfb" 2>/dev/null
+start_xvfb "$work" 1366x768
+start_game
+[ "$(size_of)" = "960x720" ] || fail "on a 1366x768 display the window is $(size_of), not 960x720"
+"$work/close" "$window"
+expect_end "closing the window on a 1366x768 display"
+echo "ok: on a 1366x768 display the window opens at 960x720"
 exit 0
