@@ -4,7 +4,9 @@
 #include <cstring>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
+#include "platform/media/icon_art.h"
 #include "platform/sdl/trace.h"
 #include "platform/sdl/x11_desktop.h"
 
@@ -12,25 +14,28 @@ namespace platform::sdl {
 
 namespace {
 
-constexpr int IconSize = 20;
-constexpr int IconColour = 4;  // the ball's red
+// The sizes of the window's icon: the desktop's from a title bar's to a task switcher's. The
+// menu's 512 is left out: a property of a megabyte on every window is more than it shows.
+constexpr int IconSizes[] = {16, 32, 48, 64, 128, 256};
+// The one size SDL takes: it stands for every use on systems that scale it, and a 64-pixel icon
+// scales down to a title bar and up to a task switcher without blurring much either way.
+constexpr int SdlIconSize = 64;
 constexpr std::uint32_t Opaque = 0xFF000000u;
 
 [[noreturn]] void fail(const char* what) { throw std::runtime_error(std::string(what) + ": " + SDL_GetError()); }
 
-// The ball: 20 × 20 in red with its four corner pixels transparent.
+// The game's icon (media/icon_art.h), as the menu shows it: SDL's one size, then on X every size.
 void setIcon(SDL_Window* window) {
-    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormat(0, IconSize, IconSize, 32, SDL_PIXELFORMAT_ARGB8888);
-    if (icon == nullptr) return;
-    for (int y = 0; y < IconSize; ++y) {
-        auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(icon->pixels) + y * icon->pitch);
-        for (int x = 0; x < IconSize; ++x) {
-            const bool corner = (x == 0 || x == IconSize - 1) && (y == 0 || y == IconSize - 1);
-            row[x] = corner ? 0u : Opaque | egaPalette[IconColour];
-        }
+    std::vector<std::uint32_t> pixels = media::drawIcon(SdlIconSize);
+    SDL_Surface* icon = SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), SdlIconSize, SdlIconSize, 32, SdlIconSize * 4,
+                                                           SDL_PIXELFORMAT_ARGB8888);
+    if (icon != nullptr) {
+        SDL_SetWindowIcon(window, icon);
+        SDL_FreeSurface(icon);
     }
-    SDL_SetWindowIcon(window, icon);
-    SDL_FreeSurface(icon);
+    std::vector<IconImage> icons;
+    for (const int size : IconSizes) icons.push_back({size, media::drawIcon(size)});
+    setIcons(window, icons);
 }
 
 bool isPlain32Bit(const SDL_Surface* surface) {

@@ -4,6 +4,7 @@
 
 #if defined(LULLAWAY_XLIB) && defined(SDL_VIDEO_DRIVER_X11)
 #include <X11/XKBlib.h>
+#include <X11/Xatom.h>
 #define LULLAWAY_ASK_X 1
 #endif
 
@@ -66,11 +67,32 @@ std::optional<realtime::Typematic> desktopTypematic(SDL_Window* window) {
     return realtime::Typematic{Nanos{delay} * NanosPerMilli, Nanos{interval} * NanosPerMilli};
 }
 
+bool setIcons(SDL_Window* window, const std::vector<IconImage>& icons) {
+    Display* display = x11Display(window);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (display == nullptr || !SDL_GetWindowWMInfo(window, &info)) return false;
+    // Width, height and the pixels of each icon in turn, as longs: Xlib's format 32 is a long.
+    std::vector<unsigned long> property;
+    for (const IconImage& icon : icons) {
+        property.push_back(static_cast<unsigned long>(icon.size));
+        property.push_back(static_cast<unsigned long>(icon.size));
+        property.insert(property.end(), icon.pixels.begin(), icon.pixels.end());
+    }
+    const Atom name = XInternAtom(display, "_NET_WM_ICON", False);
+    XChangeProperty(display, info.info.x11.window, name, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(property.data()), static_cast<int>(property.size()));
+    XFlush(display);
+    return true;
+}
+
 #else
 
 bool hasWindowManager(SDL_Window*) { return true; }
 
 std::optional<realtime::Typematic> desktopTypematic(SDL_Window*) { return std::nullopt; }
+
+bool setIcons(SDL_Window*, const std::vector<IconImage>&) { return false; }
 
 #endif
 

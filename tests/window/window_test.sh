@@ -1,6 +1,6 @@
 #!/bin/bash
 # End-to-end test of the window program ($1: the lullaway binary; $2: lullaway-replay) under its
-# own virtual X display: the command line, the window at 4:3 with the ball as its icon and the
+# own virtual X display: the command line, the window at 4:3 with its icon at every size and the
 # playfield at its scaled places, typed keys, a resized window letterboxed, full screen filling
 # the display with and without a window manager, --scale and --fullscreen, --mute, F12's
 # screenshots against the harness's pictures of the same screen, --desktop's folders, and
@@ -127,14 +127,23 @@ start_game
 [ "$(size_of)" = "1280x960" ] || fail "window is $(size_of), not 1280x960 (2 × 640 × 480 on a 1920 × 1080 desktop)"
 echo "ok: the window opens at 1280x960 (4:3)"
 
-# The icon is the ball: 20 × 20 in EGA red (0xFFAA0000 with alpha), its four corners transparent.
-icon=$(xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/, /\n/g')
-red=$(( 0xFFAA0000 ))
-pixel() { echo "$icon" | sed -n "$(( 3 + $2 * 20 + $1 ))p"; }
-[ "$(echo "$icon" | sed -n 1,2p | tr '\n' ' ')" = "20 20 " ] || fail "the icon is not 20 x 20"
-for corner in "0 0" "19 0" "0 19" "19 19"; do [ "$(pixel $corner)" = 0 ] || fail "icon corner $corner is not transparent"; done
-[ "$(echo "$icon" | grep -c "^$red\$")" = 396 ] || fail "the icon is not all red but its corners"
-echo "ok: the window's icon is the ball"
+# The icon: every size of the menu's up to 256, each the ball in red on the blue-framed tile, its
+# edge see-through from 32 up. Read from the window's _NET_WM_ICON: width, height, pixels, again.
+xprop -id "$window" -notype 32c _NET_WM_ICON | sed 's/^[^=]*= //; s/, /\n/g' >"$work/icon.txt"
+# "SIZE MIDDLE FRAME CORNER" for each image: its middle pixel, one on its frame and its top left.
+awk 'BEGIN {i = 1} {v[NR] = $1} END {
+    while (i < NR) { w = v[i]; h = v[i + 1]; p = i + 2
+        m = p + int(h / 2) * w + int(w / 2); e = int(w / 32); f = p + int(h / 2) * w + e
+        printf "%s %s %s %s\n", w, v[m], v[f], v[p]; i = p + w * h }
+}' "$work/icon.txt" >"$work/icons.txt"
+[ "$(cut -d' ' -f1 "$work/icons.txt" | tr '\n' ' ')" = "16 32 48 64 128 256 " ] ||
+    fail "the window's icons are of the sizes $(cut -d' ' -f1 "$work/icons.txt" | tr '\n' ' ')"
+while read -r size middle frame corner; do
+    [ "$middle" = $(( 0xFFAA0000 )) ] && [ "$frame" = $(( 0xFF0000AA )) ] ||
+        fail "the ${size}px window icon is not the red ball on the blue frame ($middle, $frame)"
+    [ "$size" -lt 32 ] || [ "$corner" = 0 ] || fail "the ${size}px window icon's corner is not see-through"
+done <"$work/icons.txt"
+echo "ok: the window's icon is the ball on its tile at 16, 32, 48, 64, 128 and 256 pixels"
 
 # The title screen may come first: Space goes on until the playfield shows (at most a few times).
 found=""
