@@ -2,8 +2,8 @@
 # The Debian package, end to end ($1: the build folder it may use, kept between runs so that a
 # second run rebuilds only what changed; $2: the AppStream id): packaging/build-deb.sh makes it, dpkg -x unpacks it
 # into a scratch root, and the test checks its name and fields, its exact list of files, the
-# menu entry, metainfo, manual pages and icons with their own validators, runs the unpacked
-# programs with --version, and has lintian find no error or warning. Without the Debian tools
+# menu entry, metainfo (and its screenshots), manual pages, icons and licence with their own
+# validators, runs the unpacked programs with --version, and has lintian find no error or warning. Without the Debian tools
 # it is skipped (status 77), except in CI, where a missing tool fails it.
 set -u
 
@@ -48,17 +48,21 @@ done
 ok "$(basename "$deb"): version $version, section games, depends on $depends"
 
 # --- Its files ---------------------------------------------------------------------------------
+icon_sizes="16 32 48 64 128 256 512"
+# The README's pictures, by the names its links give.
+pictures=$(grep -o '](docs/images/[a-z]*\.png)' "$source_dir/README.md" | sed 's|^](docs/images/||; s|)$||' | sort)
 root="$work/root"
 dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg -x"; exit 1; }
 {
     echo usr/games/lullaway
     echo usr/games/lullaway-replay
-    echo usr/share/applications/lullaway.desktop
-    for size in 16 32 48 64 128 256; do echo "usr/share/icons/hicolor/${size}x${size}/apps/lullaway.png"; done
+    echo "usr/share/applications/$app_id.desktop"
+    for size in $icon_sizes; do echo "usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"; done
     echo "usr/share/metainfo/$app_id.metainfo.xml"
     echo usr/share/man/man6/lullaway.6.gz
     echo usr/share/man/man6/lullaway-replay.6.gz
-    for doc in README.md DECISIONS.md SCORE_FILE.md REPLAY.md copyright changelog.gz; do echo "usr/share/doc/lullaway/$doc"; done
+    for doc in README.md.gz DECISIONS.md.gz SCORE_FILE.md.gz REPLAY.md.gz copyright changelog.gz; do echo "usr/share/doc/lullaway/$doc"; done
+    for picture in $pictures; do echo "usr/share/doc/lullaway/docs/images/$picture"; done
 } | sort >"$work/expected"
 (cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/found"
 if diff "$work/expected" "$work/found" >"$work/files.diff"; then
@@ -70,12 +74,20 @@ fi
 for program in lullaway lullaway-replay; do
     [ -x "$root/usr/games/$program" ] || fail "usr/games/$program is not executable"
 done
+# Debian's policy: documents over 4 kB compressed; the README's pictures where its links lead.
+for doc in "$root"/usr/share/doc/lullaway/*; do
+    [ "${doc%.gz}" = "$doc" ] && [ "$(basename "$doc")" != copyright ] && [ -f "$doc" ] &&
+        [ "$(stat -c %s "$doc")" -gt 4096 ] && fail "$(basename "$doc") is over 4 kB and not compressed"
+done
+for link in $(gzip -dc "$root/usr/share/doc/lullaway/README.md.gz" | grep -o '](docs/images/[a-z]*\.png)' | sed 's|^](||; s|)$||'); do
+    [ -f "$root/usr/share/doc/lullaway/$link" ] || fail "the installed README links to $link, which is not beside it"
+done
 if grep -rlF "$source_dir" "$root" >"$work/leaks"; then
     fail "files name the build's source folder: $(tr '\n' ' ' <"$work/leaks")"
 fi
 
 # --- The menu entry ------------------------------------------------------------------------------
-desktop="$root/usr/share/applications/lullaway.desktop"
+desktop="$root/usr/share/applications/$app_id.desktop"
 if desktop-file-validate "$desktop" >"$work/desktop.log" 2>&1 && [ ! -s "$work/desktop.log" ]; then
     ok "desktop-file-validate accepts the menu entry"
 else
@@ -83,19 +95,70 @@ else
 fi
 grep -qx 'Exec=/usr/games/lullaway --desktop' "$desktop" || fail "the entry does not start /usr/games/lullaway --desktop: $(grep ^Exec= "$desktop")"
 grep -qx 'Categories=Game;ArcadeGame;' "$desktop" || fail "categories: $(grep ^Categories= "$desktop")"
-grep -qx 'Icon=lullaway' "$desktop" || fail "icon: $(grep ^Icon= "$desktop")"
+grep -qx "Icon=$app_id" "$desktop" || fail "icon: $(grep ^Icon= "$desktop")"
 
 # --- The metainfo ----------------------------------------------------------------------------------
 metainfo="$root/usr/share/metainfo/$app_id.metainfo.xml"
-if appstreamcli validate --pedantic --no-net --explain "$metainfo" >"$work/appstream.log" 2>&1 &&
-    ! grep -q '^[EWIP]:' "$work/appstream.log"; then
+# AppStream 1.0's developer element is news to Debian 12's appstreamcli (0.16), which says so
+# as information and nothing more; anything else it says fails.
+validate_metainfo() {
+    appstreamcli validate --pedantic --no-net --explain "$1" >"$work/appstream.log" 2>&1
+    local status=$?
+    grep '^[EWIP]:' "$work/appstream.log" | grep -v '^I: [^ ]*: unknown-tag developer$' >"$work/appstream.issues"
+    [ "$status" -eq 0 ] && [ ! -s "$work/appstream.issues" ]
+}
+if validate_metainfo "$metainfo"; then
     ok "appstreamcli validate --pedantic accepts the metainfo"
 else
     fail "appstreamcli validate --pedantic:"
     sed 's/^/  /' "$work/appstream.log"
 fi
-grep -q '<launchable type="desktop-id">lullaway.desktop</launchable>' "$metainfo" || fail "the metainfo does not launch lullaway.desktop"
-grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\"/>" "$metainfo" || fail "the metainfo has no release $version with its date"
+grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "the metainfo does not launch $app_id.desktop"
+grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\">" "$metainfo" || fail "the metainfo has no release $version with its date"
+grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo names no MIT project licence"
+for binary in lullaway lullaway-replay; do
+    grep -q "<binary>$binary</binary>" "$metainfo" || fail "the metainfo does not provide $binary"
+done
+# Its screenshots, once the pictures have a web address (LULLAWAY_SCREENSHOT_URL): the README's
+# pictures, by the names and at the sizes the package installs them.
+url=https://pictures.invalid/lullaway
+cmake -DSOURCE_DIR="$source_dir" -DAPP_ID="$app_id" "-DMAINTAINER_NAME=The Lullaway developers" -DSCREENSHOT_URL="$url" \
+      -DOUTPUT="$work/screenshots.metainfo.xml" -P "$source_dir/packaging/metainfo.cmake" ||
+    fail "metainfo.cmake did not write a metainfo with screenshots"
+validate_metainfo "$work/screenshots.metainfo.xml" ||
+    { fail "appstreamcli validate --pedantic, with screenshots:"; sed 's/^/  /' "$work/appstream.log"; }
+named=$(grep -o "<image type=\"source\" width=\"[0-9]*\" height=\"[0-9]*\">$url/[a-z]*\.png</image>" "$work/screenshots.metainfo.xml" |
+        sed 's|.*width="\([0-9]*\)" height="\([0-9]*\)">.*/\([a-z]*\.png\)<.*|\3 \1x\2|' | sort)
+[ "$(cut -d' ' -f1 <<<"$named" | tr '\n' ' ')" = "$(tr '\n' ' ' <<<"$pictures")" ] ||
+    fail "the screenshots are '$named', the README's pictures '$pictures'"
+while read -r picture size; do
+    installed=$root/usr/share/doc/lullaway/docs/images/$picture
+    [ "$(identify -format '%wx%h' "$installed" 2>&1)" = "$size" ] || fail "screenshot $picture is said to be $size, installed it is $(identify -format '%wx%h' "$installed" 2>&1)"
+done <<<"$named"
+grep -q '<screenshot type="default">' "$work/screenshots.metainfo.xml" || fail "no screenshot is the default"
+ok "with a web address for the pictures the metainfo shows $(wc -l <<<"$named") screenshots, the README's, as installed"
+
+# --- The licence -----------------------------------------------------------------------------------
+# The copyright file in Debian's machine-readable form: its fields, the MIT (Expat) text as
+# LICENSE has it, each file it names present in the source, and every licence it uses stated.
+copyright=$root/usr/share/doc/lullaway/copyright
+head -n 1 "$copyright" | grep -qx 'Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/' ||
+    fail "the copyright file is not in the machine-readable format"
+grep -qx 'Upstream-Name: Lullaway' "$copyright" || fail "the copyright file names no Upstream-Name"
+licence_text() { sed -n '/^Permission is hereby granted/,$p' "$1" | sed 's/^ //; s/^\.$//' | tr -s ' \n' ' '; }
+# The standalone paragraph: "License: Expat" with the text on the lines under it.
+expat=$(awk '/^License: Expat$/ {on = 1; next} on && /^ / {print; next} {on = 0}' "$copyright")
+[ "$(sed 's/^ //; s/^\.$//' <<<"$expat" | tr -s ' \n' ' ')" = "$(licence_text "$source_dir/LICENSE")" ] ||
+    fail "the copyright file's Expat text is not LICENSE's"
+grep -qxF "Copyright: ${copyright_line:=$(sed -n 's/^Copyright (c) //p' "$source_dir/LICENSE")}" "$copyright" ||
+    fail "the copyright file does not give LICENSE's copyright ($copyright_line) for Files: *"
+while read -r named_file; do
+    [ "$named_file" = "*" ] || [ -e "$source_dir/$named_file" ] || fail "the copyright file names $named_file, which is not in the source"
+done < <(sed -n 's/^Files: //p' "$copyright" | tr ' ' '\n')
+for licence in $(sed -n 's/^License: //p' "$copyright" | sed 's/ and /\n/g' | sort -u); do
+    grep -qx "License: $licence" "$copyright" || fail "the copyright file uses the licence $licence without stating it"
+done
+ok "the copyright file is machine-readable, with LICENSE's MIT text and copyright"
 
 # --- The manual pages -----------------------------------------------------------------------------
 for page in lullaway lullaway-replay; do
@@ -116,16 +179,19 @@ for topic in XDG_DATA_HOME/lullaway lullaway.scr "current directory" F12 Alt+Ent
     grep -qF "$topic" <<<"$manual" || fail "the manual page does not mention $topic"
 done
 
-# --- The icons: the ball at each size, red, its corners see-through -----------------------------
-for size in 16 32 48 64 128 256; do
-    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/lullaway.png"
+# --- The icons: at each size the red ball on the blue-framed tile, see-through round it from 32 up
+for size in $icon_sizes; do
+    icon="$root/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
     [ "$(identify -format '%wx%h' "$icon" 2>&1)" = "${size}x${size}" ] || fail "the ${size}px icon is $(identify -format '%wx%h' "$icon" 2>&1)"
-    middle=$((size / 2))
+    middle=$((size / 2)) edge=$((size / 32))
     [ "$(convert "$icon" -format "%[hex:p{$middle,$middle}]" info: 2>&1)" = AA0000FF ] || fail "the ${size}px icon is not the ball's red at its middle"
-    corner=$(convert "$icon" -format '%[fx:int(255*p{0,0}.a)]' info: 2>&1)
-    [ "$corner" -lt 128 ] 2>/dev/null || fail "the ${size}px icon's corner is not see-through (alpha $corner)"
+    [ "$(convert "$icon" -format "%[hex:p{$edge,$middle}]" info: 2>&1)" = 0000AAFF ] || fail "the ${size}px icon has no blue frame"
+    if [ "$size" -ge 32 ]; then
+        corner=$(convert "$icon" -format '%[fx:int(255*p{0,0}.a)]' info: 2>&1)
+        [ "$corner" -lt 128 ] 2>/dev/null || fail "the ${size}px icon's corner is not see-through (alpha $corner)"
+    fi
 done
-ok "six icons, each the ball's red with see-through corners"
+ok "$(wc -w <<<"$icon_sizes") icons, $icon_sizes pixels, each the red ball on its blue-framed tile"
 
 # --- The programs run as installed ---------------------------------------------------------------------
 # With no display, so that a program that took --version for something else cannot open a window.

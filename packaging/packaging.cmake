@@ -9,35 +9,26 @@ set(LULLAWAY_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(LULLAWAY_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 set(LULLAWAY_INSTALL_GAMESDIR games)  # Debian's place for games, beside bin/ under the prefix
 set(LULLAWAY_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lullaway)
-set(LULLAWAY_ICON_SIZES 16 32 48 64 128 256)
-# The AppStream component id, reverse-DNS as AppStream asks. The project owns no domain yet, so
-# it stands under the documentation domain until it has one.
-set(LULLAWAY_APP_ID org.example.lullaway)
+set(LULLAWAY_ICON_SIZES 16 32 48 64 128 256 512)
+# The AppStream component id, which also names the menu entry, the metainfo and the icons. It is
+# the reverse of the project's own domain, lullaway.org, with the game's name: it belongs to no
+# hosting service, so it stays when the code moves, and is in lower case as AppStream advises.
+set(LULLAWAY_APP_ID org.lullaway.lullaway)
+# Where the README's pictures (docs/images/) are published on the web, if anywhere: AppStream
+# takes screenshots only by web address, so the metainfo names them once there is one.
+set(LULLAWAY_SCREENSHOT_URL "" CACHE STRING "Web address of the folder holding docs/images/*.png, for the metainfo's screenshots")
 
 # The release at the top of the changelog gives the date and the maintainer of every file that
 # names them, so that a release is written down once.
+include(${LULLAWAY_PACKAGING_DIR}/changelog.cmake)
 file(READ ${LULLAWAY_PACKAGING_DIR}/changelog changelog)
-string(REGEX MATCH "^lullaway \\(([^)]+)\\)" _ "${changelog}")
-set(LULLAWAY_CHANGELOG_VERSION "${CMAKE_MATCH_1}")
-string(REGEX MATCH "\n -- ([^\n]*>)  [A-Z][a-z][a-z], ([0-9][0-9]?) ([A-Z][a-z][a-z]) ([0-9][0-9][0-9][0-9]) "
-       _ "${changelog}")
-if(NOT CMAKE_MATCH_4)
-  message(FATAL_ERROR "packaging/changelog: the top entry has no trailer line with a date")
+lullaway_changelog_entries("${changelog}" entries)
+if(NOT entries)
+  message(FATAL_ERROR "packaging/changelog: no entry with a trailer line")
 endif()
-set(LULLAWAY_MAINTAINER "${CMAKE_MATCH_1}")
-set(months Jan Feb Mar Apr May Jun Jul Aug Sep Oct Nov Dec)
-list(FIND months "${CMAKE_MATCH_3}" month)
-math(EXPR month "${month} + 1" OUTPUT_FORMAT DECIMAL)
-string(LENGTH "${month}" length)
-if(length EQUAL 1)
-  set(month "0${month}")
-endif()
-set(day "${CMAKE_MATCH_2}")
-string(LENGTH "${day}" length)
-if(length EQUAL 1)
-  set(day "0${day}")
-endif()
-set(LULLAWAY_RELEASE_DATE "${CMAKE_MATCH_4}-${month}-${day}")
+list(GET entries 0 top)
+lullaway_changelog_entry("${top}" LULLAWAY_CHANGELOG_VERSION LULLAWAY_RELEASE_DATE LULLAWAY_MAINTAINER _)
+string(REGEX REPLACE " <[^>]*>$" "" LULLAWAY_MAINTAINER_NAME "${LULLAWAY_MAINTAINER}")
 if(NOT LULLAWAY_CHANGELOG_VERSION STREQUAL PROJECT_VERSION)
   message(WARNING "packaging/changelog's top entry is ${LULLAWAY_CHANGELOG_VERSION}, the project is "
                   "${PROJECT_VERSION}: give the release its changelog entry before packaging it")
@@ -45,17 +36,18 @@ endif()
 
 # --- Files made by the build -----------------------------------------------------------------
 
-# The icons: the game's own ball, built by the game's code on the headless machine and scaled.
+# The icons: the game's ball on its playfield (platform/media/icon_art), checked against the
+# ball that the game's own code builds.
 add_executable(make_icons tools/make_icons.cpp)
 target_link_libraries(make_icons PRIVATE lullaway_game lullaway_headless lullaway_media)
 set(icon_files)
 foreach(size ${LULLAWAY_ICON_SIZES})
-  list(APPEND icon_files ${LULLAWAY_PACKAGING_OUT}/icons/${size}x${size}/apps/lullaway.png)
+  list(APPEND icon_files ${LULLAWAY_PACKAGING_OUT}/icons/${size}x${size}/apps/${LULLAWAY_APP_ID}.png)
 endforeach()
 add_custom_command(OUTPUT ${icon_files}
-  COMMAND make_icons ${LULLAWAY_PACKAGING_OUT}/icons ${LULLAWAY_ICON_SIZES}
+  COMMAND make_icons ${LULLAWAY_PACKAGING_OUT}/icons ${LULLAWAY_APP_ID} ${LULLAWAY_ICON_SIZES}
   DEPENDS make_icons
-  COMMENT "Drawing the icons from the ball")
+  COMMENT "Drawing the icons")
 
 # Manual pages and the changelog, compressed as Debian installs them (no name, no time stamp).
 set(compressed_files)
@@ -63,17 +55,40 @@ foreach(page lullaway.6 lullaway-replay.6)
   configure_file(${LULLAWAY_PACKAGING_DIR}/${page}.in ${LULLAWAY_PACKAGING_OUT}/${page} @ONLY)
 endforeach()
 configure_file(${LULLAWAY_PACKAGING_DIR}/changelog ${LULLAWAY_PACKAGING_OUT}/changelog COPYONLY)
-foreach(file lullaway.6 lullaway-replay.6 changelog)
+# The documents, compressed as Debian's policy asks of those over 4 kB; the README's pictures go
+# beside it, where its links lead. A document that changes size is weighed again.
+set(LULLAWAY_DOCS README.md docs/DECISIONS.md docs/SCORE_FILE.md docs/REPLAY.md)
+set(compressed_docs)
+set(plain_docs)
+foreach(doc ${LULLAWAY_DOCS})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${doc})
+  file(SIZE ${CMAKE_SOURCE_DIR}/${doc} size)
+  get_filename_component(name ${doc} NAME)
+  if(size GREATER 4096)
+    configure_file(${CMAKE_SOURCE_DIR}/${doc} ${LULLAWAY_PACKAGING_OUT}/doc/${name} COPYONLY)
+    list(APPEND compressed_docs doc/${name})
+  else()
+    list(APPEND plain_docs ${doc})
+  endif()
+endforeach()
+foreach(file lullaway.6 lullaway-replay.6 changelog ${compressed_docs})
   add_custom_command(OUTPUT ${LULLAWAY_PACKAGING_OUT}/${file}.gz
     COMMAND gzip -9nkf ${LULLAWAY_PACKAGING_OUT}/${file}
     DEPENDS ${LULLAWAY_PACKAGING_OUT}/${file}
     VERBATIM)
   list(APPEND compressed_files ${LULLAWAY_PACKAGING_OUT}/${file}.gz)
 endforeach()
-configure_file(${LULLAWAY_PACKAGING_DIR}/lullaway.metainfo.xml.in
-               ${LULLAWAY_PACKAGING_OUT}/${LULLAWAY_APP_ID}.metainfo.xml @ONLY)
+add_custom_command(OUTPUT ${LULLAWAY_PACKAGING_OUT}/${LULLAWAY_APP_ID}.metainfo.xml
+  COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${CMAKE_SOURCE_DIR} -DAPP_ID=${LULLAWAY_APP_ID}
+          -DMAINTAINER_NAME=${LULLAWAY_MAINTAINER_NAME} -DSCREENSHOT_URL=${LULLAWAY_SCREENSHOT_URL}
+          -DOUTPUT=${LULLAWAY_PACKAGING_OUT}/${LULLAWAY_APP_ID}.metainfo.xml -P ${LULLAWAY_PACKAGING_DIR}/metainfo.cmake
+  DEPENDS ${LULLAWAY_PACKAGING_DIR}/metainfo.cmake ${LULLAWAY_PACKAGING_DIR}/changelog.cmake
+          ${LULLAWAY_PACKAGING_DIR}/lullaway.metainfo.xml.in ${LULLAWAY_PACKAGING_DIR}/changelog README.md
+  COMMENT "Writing the metainfo"
+  VERBATIM)
 
-add_custom_target(lullaway_install_files ALL DEPENDS ${icon_files} ${compressed_files})
+add_custom_target(lullaway_install_files ALL
+  DEPENDS ${icon_files} ${compressed_files} ${LULLAWAY_PACKAGING_OUT}/${LULLAWAY_APP_ID}.metainfo.xml)
 
 # --- What cmake --install puts in place --------------------------------------------------------
 
@@ -97,15 +112,21 @@ install(CODE "
 # every PATH, root's among them.
 install(CODE "
   set(LULLAWAY_GAMES_PATH \"\${CMAKE_INSTALL_PREFIX}/${LULLAWAY_INSTALL_GAMESDIR}\")
-  configure_file(\"${LULLAWAY_PACKAGING_DIR}/lullaway.desktop.in\" \"${LULLAWAY_PACKAGING_OUT}/lullaway.desktop\" @ONLY)")
-install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
-install(DIRECTORY ${LULLAWAY_PACKAGING_OUT}/icons/ DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor)
+  set(LULLAWAY_APP_ID ${LULLAWAY_APP_ID})
+  configure_file(\"${LULLAWAY_PACKAGING_DIR}/lullaway.desktop.in\" \"${LULLAWAY_PACKAGING_OUT}/${LULLAWAY_APP_ID}.desktop\" @ONLY)")
+install(FILES ${LULLAWAY_PACKAGING_OUT}/${LULLAWAY_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/applications)
+foreach(size ${LULLAWAY_ICON_SIZES})
+  install(FILES ${LULLAWAY_PACKAGING_OUT}/icons/${size}x${size}/apps/${LULLAWAY_APP_ID}.png
+          DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
+endforeach()
 install(FILES ${LULLAWAY_PACKAGING_OUT}/${LULLAWAY_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
 install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway.6.gz ${LULLAWAY_PACKAGING_OUT}/lullaway-replay.6.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES README.md docs/DECISIONS.md docs/SCORE_FILE.md docs/REPLAY.md
-              ${LULLAWAY_PACKAGING_DIR}/copyright ${LULLAWAY_PACKAGING_OUT}/changelog.gz
+list(TRANSFORM compressed_docs APPEND .gz)
+list(TRANSFORM compressed_docs PREPEND ${LULLAWAY_PACKAGING_OUT}/)
+install(FILES ${plain_docs} ${compressed_docs} ${LULLAWAY_PACKAGING_DIR}/copyright ${LULLAWAY_PACKAGING_OUT}/changelog.gz
         DESTINATION ${LULLAWAY_INSTALL_DOCDIR})
+install(DIRECTORY docs/images DESTINATION ${LULLAWAY_INSTALL_DOCDIR}/docs)
 
 # --- The Debian package ------------------------------------------------------------------------
 
