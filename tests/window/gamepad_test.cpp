@@ -12,6 +12,7 @@
 
 #include "platform/keys.h"
 #include "support/test_support.h"
+#include "virtual_pad.h"
 
 namespace {
 
@@ -38,13 +39,7 @@ protected:
 
     // Plugs in a virtual game controller, as a player would at any time.
     void plugIn() {
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Virtual pad";
-        device = SDL_JoystickAttachVirtualEx(&desc);
+        device = attachVirtualPad();
         ASSERT_GE(device, 0) << SDL_GetError();
         joystick = SDL_JoystickOpen(device);
         ASSERT_NE(joystick, nullptr) << SDL_GetError();

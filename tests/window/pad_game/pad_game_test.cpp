@@ -22,6 +22,7 @@
 #include "platform/keys.h"
 #include "platform/sdl/window.h"
 #include "support/test_support.h"
+#include "../virtual_pad.h"
 
 namespace {
 
@@ -46,13 +47,7 @@ public:
     // Plugs the pad in once the window has started SDL's game controllers.
     bool plugIn() {
         if (!waitFor([] { return SDL_WasInit(SDL_INIT_GAMECONTROLLER) != 0; })) return false;
-        SDL_VirtualJoystickDesc desc{};
-        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
-        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
-        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
-        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
-        desc.name = "Virtual pad";
-        device_ = SDL_JoystickAttachVirtualEx(&desc);
+        device_ = attachVirtualPad();
         joystick_ = device_ >= 0 ? SDL_JoystickOpen(device_) : nullptr;
         return joystick_ != nullptr;
     }
