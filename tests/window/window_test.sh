@@ -5,8 +5,8 @@
 # the display with and without a window manager, --scale and --fullscreen, --mute, F12's
 # screenshots against the harness's pictures of the same screen, --desktop's folders, and
 # closing the window or SIGTERM ending the program with status 0, SIGINT (Ctrl+C) ending it as
-# SIGINT does (status 130); with no display it
-# fails plainly. Needs xvfb, evilwm, xdotool, imagemagick, x11-utils and a C compiler with Xlib
+# SIGINT does (status 130), and on a 1366 × 768 display a window of 960 × 720; with no display
+# it fails plainly. Needs xvfb, evilwm, xdotool, imagemagick, x11-utils and a C compiler with Xlib
 # headers; without them it is skipped (status 77), except in CI, where a missing tool is a
 # missing install step and fails the test.
 set -u
