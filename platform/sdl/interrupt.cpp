@@ -13,7 +13,7 @@ struct sigaction sdlsOwn {};
 // Notes the signal, then hands it to SDL's handler, which queues the quit event.
 extern "C" void noteInterrupt(int signal) {
     interrupted = 1;
-    if (sdlsOwn.sa_handler != SIG_DFL && sdlsOwn.sa_handler != SIG_IGN) sdlsOwn.sa_handler(signal);
+    sdlsOwn.sa_handler(signal);
 }
 
 }  // namespace
@@ -21,8 +21,9 @@ extern "C" void noteInterrupt(int signal) {
 void watch() {
     struct sigaction ours {};
     if (sigaction(SIGINT, nullptr, &sdlsOwn) != 0) return;
-    // Ignored (a job started in the background): it stays ignored.
-    if (sdlsOwn.sa_handler == SIG_IGN || (sdlsOwn.sa_flags & SA_SIGINFO) != 0) return;
+    // Ignored (a job started in the background), it stays ignored; with SDL's handlers turned off
+    // (SDL_NO_SIGNAL_HANDLERS) the default already ends the game as SIGINT does.
+    if (sdlsOwn.sa_handler == SIG_IGN || sdlsOwn.sa_handler == SIG_DFL || (sdlsOwn.sa_flags & SA_SIGINFO) != 0) return;
     ours.sa_handler = noteInterrupt;
     sigemptyset(&ours.sa_mask);
     sigaction(SIGINT, &ours, nullptr);
