@@ -27,8 +27,8 @@
 namespace {
 
 using namespace std::chrono_literals;
-using platform::headless::Command;
-using platform::headless::Script;
+using platform::script::Command;
+using platform::script::Script;
 
 // How many lines of the recording so far are exactly `line`.
 int linesOf(const std::string& recording, const std::string& line) {
@@ -151,7 +151,7 @@ TEST(PadGame, APadPluggedInPlaysAShortGame) {
 
     // The recording replayed up to B: the level in play, its blue frame on the visible page,
     // the ball elsewhere than without the stick's pushes.
-    const Script whole = platform::headless::parseScript(readAll(recording));
+    const Script whole = platform::script::parseScript(readAll(recording));
     const auto pushed = platform::headless::replay(cut(whole, platform::keys::Esc), app::runLullaway);
     const auto unpushed = platform::headless::replay(cut(whole, platform::keys::Esc, false), app::runLullaway);
     EXPECT_EQ(pushed.pixel(4, 200), 1) << "the level is not in play when B is pressed";
