@@ -1,4 +1,6 @@
-// The browser half of bench/web_page.sh: first frame, renderer processor share, tick period.
+// The browser half of bench/web_page.sh: what the first frame waits on, the processor share of
+// Chromium's renderer, GPU and audio processes on the title screen, on a waiting screen and on
+// about:blank in the same run, and the play tick's period.
 'use strict';
 const {chromium} = require('playwright-core');
 const fs = require('node:fs');
@@ -7,11 +9,12 @@ const os = require('node:os');
 const path = require('node:path');
 
 const pageDir = process.argv[2];
-const Seconds = Number(process.env.SECONDS_PER_MEASURE || 10);
+const Seconds = Number(process.env.SECONDS_PER_MEASURE || 20);
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
 function serve(dir) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.json': 'application/manifest+json', '.webmanifest': 'application/manifest+json', '.png': 'image/png'};
   const server = http.createServer((request, response) => {
     const file = path.join(dir, path.basename(new URL(request.url, 'http://x').pathname) || 'index.html');
     if (!fs.existsSync(file)) return void response.writeHead(404).end();
@@ -21,64 +24,109 @@ function serve(dir) {
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve(server)));
 }
 
-// Processor time (user + system, seconds) of every Chromium renderer process.
-function rendererTimes() {
-  const times = new Map();
+// Every process of this browser (the one whose command line names `profile`, and all below it),
+// by kind: renderer, GPU, audio, other; each with its processor time (user + system, seconds).
+function processTimes(profile) {
+  const all = new Map();
   for (const pid of fs.readdirSync('/proc').filter((name) => /^\d+$/.test(name))) {
     try {
       const command = fs.readFileSync(`/proc/${pid}/cmdline`, 'latin1');
-      if (!command.includes('chromium') || !command.includes('--type=renderer')) continue;
       const fields = fs.readFileSync(`/proc/${pid}/stat`, 'latin1').split(') ')[1].split(' ');
-      times.set(pid, (Number(fields[11]) + Number(fields[12])) / 100);
+      all.set(pid, {command, parent: fields[1], time: (Number(fields[11]) + Number(fields[12])) / 100});
     } catch (e) { /* gone */ }
+  }
+  const ours = new Set([...all].filter(([, p]) => p.command.includes(profile) && !p.command.includes('--type=')).map(([pid]) => pid));
+  for (let grew = true; grew;) {
+    grew = false;
+    for (const [pid, p] of all) {
+      if (!ours.has(pid) && ours.has(p.parent)) {
+        ours.add(pid);
+        grew = true;
+      }
+    }
+  }
+  const times = new Map();
+  for (const pid of ours) {
+    const {command, time} = all.get(pid);
+    const kind = command.includes('--type=renderer') ? 'renderer'
+      : command.includes('--type=gpu-process') ? 'gpu'
+        : command.includes('audio.mojom') ? 'audio' : 'other';
+    times.set(pid, {kind, time});
   }
   return times;
 }
 
-async function rendererShare(seconds) {
-  const before = rendererTimes();
+// Shares of a core over `seconds`, summed by kind; `total` is renderer + GPU + audio.
+async function shares(profile, seconds) {
+  const before = processTimes(profile);
   await sleep(seconds * 1000);
-  const after = rendererTimes();
-  let busiest = 0;
-  for (const [pid, t] of after) busiest = Math.max(busiest, t - (before.get(pid) || t));
-  return (100 * busiest / seconds).toFixed(1);
+  const after = processTimes(profile);
+  const sum = {renderer: 0, gpu: 0, audio: 0, other: 0};
+  for (const [pid, p] of after) sum[p.kind] += p.time - (before.has(pid) ? before.get(pid).time : 0);
+  const share = (t) => 100 * t / seconds;
+  return {renderer: share(sum.renderer), gpu: share(sum.gpu), audio: share(sum.audio),
+          total: share(sum.renderer + sum.gpu + sum.audio)};
 }
+
+const shareText = (s) => `${s.total.toFixed(2)} % of a core (renderer ${s.renderer.toFixed(2)}, GPU ${s.gpu.toFixed(2)}, ` +
+  `audio ${s.audio.toFixed(2)})`;
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
 async function launch() {
-  return chromium.launchPersistentContext(fs.mkdtempSync(path.join(os.tmpdir(), 'lullaway-bench-')), {
+  const profile = fs.mkdtempSync(path.join(os.tmpdir(), 'lullaway-bench-'));
+  const context = await chromium.launchPersistentContext(profile, {
     executablePath: '/usr/bin/chromium', headless: true, chromiumSandbox: process.getuid() !== 0,
     args: ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-           '--disable-component-update', '--disable-sync'],
+           '--disable-component-update', '--disable-sync', '--autoplay-policy=no-user-gesture-required'],
     viewport: {width: 1280, height: 1000},
   });
+  return {context, profile};
 }
 
 async function main() {
   const server = await serve(pageDir);
   const base = `http://127.0.0.1:${server.address().port}/`;
 
-  const firsts = [];
+  // The first frame, and what came before it: the wasm file fetched, compiled and instantiated,
+  // the program started, its first frame on the canvas.
+  const runs = [];
   for (let run = 0; run < 5; ++run) {
-    const context = await launch();
+    const {context} = await launch();
     const page = context.pages()[0];
+    const asked = Date.now();
     await page.goto(base);
-    await page.waitForFunction(() => window.lullaway && window.lullaway.firstFrameMs !== null);
-    firsts.push(await page.evaluate(() => window.lullaway.firstFrameMs));
+    await page.waitForFunction(() => window.lullaway && window.lullaway.firstFrameMs !== null && window.lullaway.titleShownMs !== null);
+    const since = Date.now() - asked;
+    runs.push(await page.evaluate((since) => {
+      const s = window.lullaway;
+      const navigation = performance.getEntriesByType('navigation')[0];
+      const wasm = performance.getEntriesByType('resource').find((r) => r.name.endsWith('.wasm'));
+      const script = performance.getEntriesByType('resource').find((r) => r.name.endsWith('lullaway.js'));
+      return {first: s.firstFrameMs, title: s.titleShownMs, titleModeled: s.titleModeledMs, since,
+              html: navigation.responseEnd, script: script ? script.responseEnd : NaN,
+              wasm: wasm ? wasm.responseEnd : NaN, ready: s.readyMs};
+    }, since));
     await context.close();
   }
-  console.log(`first frame after navigation: median ${median(firsts).toFixed(0)} ms of 5 fresh profiles ` +
-              `(${firsts.map((t) => t.toFixed(0)).join(', ')}; limit 500 ms)`);
+  const m = (key) => median(runs.map((r) => r[key])).toFixed(0);
+  console.log(`title's first frame after navigation: median ${m('title')} ms of 5 fresh profiles ` +
+              `(${runs.map((r) => r.title.toFixed(0)).join(', ')}; from the navigation call ${m('since')} ms)`);
+  console.log(`  on the way (medians, ms from navigation): page ${m('html')}, lullaway.js ${m('script')}, ` +
+              `lullaway.wasm fetched ${m('wasm')}, compiled and running ${m('ready')}, first frame of the canvas ${m('first')}; ` +
+              `modeled time of the title's frame ${m('titleModeled')} ms`);
 
-  const context = await launch();
+  // Each screen measured alone in one browser; about:blank last, as the floor.
+  const {context, profile} = await launch();
   const page = context.pages()[0];
   await page.goto(base);
   await sleep(3000);
-  console.log(`renderer while the title's marker runs: ${await rendererShare(Seconds)} % of a core`);
+  const title = await shares(profile, Seconds);
+  console.log(`title screen (marker running), ${Seconds} s: ${shareText(title)}`);
   await page.keyboard.press('Space');
   await sleep(3000);
-  console.log(`renderer while the level announcement waits for Space: ${await rendererShare(Seconds)} % of a core (limit 3 %)`);
+  const waiting = await shares(profile, Seconds);
+  console.log(`level announcement waiting for Space, ${Seconds} s: ${shareText(waiting)}`);
 
   await page.keyboard.press('Space');
   await sleep(500);
@@ -95,6 +143,11 @@ async function main() {
   console.log(`play tick period from the canvas's frames: mean ${mean.toFixed(1)} ms over ${periods.length} ticks, ` +
               `5th-95th percentile ${sorted[Math.floor(0.05 * sorted.length)].toFixed(1)}-` +
               `${sorted[Math.floor(0.95 * sorted.length)].toFixed(1)} ms, worst ${worst.toFixed(1)} ms from 109.9 ms (limit ±5 ms)`);
+
+  await page.goto('about:blank');
+  await sleep(3000);
+  const blank = await shares(profile, Seconds);
+  console.log(`about:blank in the same browser, ${Seconds} s: ${shareText(blank)}`);
   await context.close();
   server.close();
 }

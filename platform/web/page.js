@@ -18,9 +18,9 @@
   if (touch) document.body.classList.add('touch');
 
   const status = {
-    presents: 0, firstFrameMs: null, pace: 0, modeledMs: 0, view: {x: 0, y: 0, w: 0, h: 0},
+    presents: 0, firstFrameMs: null, readyMs: null, titleShownMs: null, titleModeledMs: null, modeledNs: 0, modeledMs: 0, view: {x: 0, y: 0, w: 0, h: 0},
     keys: [], tones: [], tonesDropped: 0, presentTimes: [], ended: null, storage: 'opening',
-    audioState: 'locked',
+    audioState: 'locked', suspensions: 0, wakes: 0, pads: 0,
     readScoreFile() {
       try { return Array.from(FS.readFile(ScoreDir + '/lullaway.scr')); } catch (e) { return null; }
     },
@@ -45,8 +45,10 @@
   // One square-wave oscillator runs for the page's life; each tone sets its frequency at the
   // moment the tone begins, so the wave's phase runs on from tone to tone, and the gain fades in
   // from silence and out into it over 1.5 ms: no clicks. Tones back to back on the machine are
-  // back to back here, at the audio clock's exact times.
-  const Level = 0.25, Ramp = 0.0015, LeadIn = 0.04;
+  // back to back here, at the audio clock's exact times. Once the sound falls silent the audio
+  // context is suspended, so that the browser's audio process sleeps; a tone asked for meanwhile
+  // waits for the resume and then starts as late after its call as it would have anyway.
+  const Level = 0.25, Ramp = 0.0015, LeadIn = 0.04, SuspendAfter = 0.25;
   class ToneVoice {
     constructor(audio, destination) {
       this.audio = audio;
@@ -58,12 +60,14 @@
       this.oscillator.start();
       this.end = -1;  // audio time at which the last tone ends
     }
-    // `gap`: seconds of silence on the machine since the last tone, or -1 for the first.
-    tone(frequency, seconds, gap) {
+    // `gap`: seconds of silence on the machine since the last tone, or -1 for the first;
+    // `late`: seconds since the tone was asked for, taken off its lead-in.
+    tone(frequency, seconds, gap, late = 0) {
       const now = this.audio.currentTime;
+      const leadIn = Math.max(Ramp, LeadIn - late);
       const sounding = this.end > now;
       const follows = sounding && gap === 0;
-      const start = follows ? this.end : sounding && gap > 0 ? Math.max(this.end + gap, this.end + Ramp) : now + LeadIn;
+      const start = follows ? this.end : sounding && gap > 0 ? Math.max(this.end + gap, this.end + Ramp) : now + leadIn;
       const g = this.gain.gain;
       g.cancelScheduledValues(start);
       if (!follows) {
@@ -85,13 +89,38 @@
   }
   Module.ToneVoice = ToneVoice;  // the browser test renders it offline
 
-  const sound = {audio: null, voice: null, analyser: null};
-  // Browsers allow sound only after a gesture: the first key or tap starts it.
-  function unlockSound() {
-    if (sound.audio) {
-      if (sound.audio.state === 'suspended') sound.audio.resume();
+  const sound = {audio: null, voice: null, analyser: null, waiting: [], resuming: false, idleTimer: null};
+  function play(frequency, seconds, gap, late) {
+    const start = sound.voice.tone(frequency, seconds, gap, late);
+    status.tones.push([frequency, seconds, start]);
+    clearTimeout(sound.idleTimer);
+    // One timer, for the moment the sound has been silent long enough.
+    const silentIn = sound.voice.end + Ramp + SuspendAfter - sound.audio.currentTime;
+    sound.idleTimer = setTimeout(suspendIfSilent, Math.max(0, silentIn * 1000));
+  }
+  function suspendIfSilent() {
+    sound.idleTimer = null;
+    if (!sound.audio || sound.audio.state !== 'running' || sound.waiting.length > 0) return;
+    if (sound.voice.end + Ramp + SuspendAfter > sound.audio.currentTime) {
+      sound.idleTimer = setTimeout(suspendIfSilent, 50);
       return;
     }
+    status.suspensions += 1;
+    sound.audio.suspend();
+  }
+  function resumeForTones() {
+    if (sound.resuming) return;
+    sound.resuming = true;
+    sound.audio.resume().then(() => {
+      sound.resuming = false;
+      const now = performance.now();
+      // (No destructuring in a loop's head: emscripten's minifier breaks it.)
+      for (const waiting of sound.waiting.splice(0)) play(waiting[0], waiting[1], waiting[2], (now - waiting[3]) / 1000);
+    }, () => { sound.resuming = false; });
+  }
+  // Browsers allow sound only after a gesture: the first key or tap starts it.
+  function unlockSound() {
+    if (sound.audio) return;
     const Audio = window.AudioContext || window.webkitAudioContext;
     if (!Audio || status.ended !== null) return;
     sound.audio = new Audio();
@@ -101,10 +130,15 @@
     sound.voice = new ToneVoice(sound.audio, sound.analyser);
     const update = () => {
       status.audioState = sound.audio.state;
-      soundNote.hidden = sound.audio.state === 'running';
+      if (sound.audio.state === 'running') sound.unlocked = true;
+      soundNote.hidden = sound.unlocked;
     };
     sound.audio.onstatechange = update;
-    sound.audio.resume().then(update, update);
+    sound.audio.resume().then(() => {
+      update();
+      // Nothing sounds yet: the context sleeps until the first tone.
+      if (sound.voice.end < 0 && sound.waiting.length === 0) suspendIfSilent();
+    }, update);
   }
   for (const type of ['keydown', 'pointerdown', 'touchend']) window.addEventListener(type, unlockSound, {capture: true});
 
@@ -144,13 +178,55 @@
     if (event.key === 'Enter') nameField.value = fieldText = '';
   });
 
+  // --- Gamepads --------------------------------------------------------------------------------
+  // The browser has no events for a pad's buttons: while one is connected it is looked at once a
+  // frame, and each changed state goes to the game as "p INDEX BUTTONS X Y" (web_pad.h). While a
+  // pad is in use the touch buttons step aside; a touch on the page brings them back.
+  const padStates = new Map();
+  let padFrame = null;
+  function padAxis(value) { return Math.round(Math.max(-1, Math.min(1, value || 0)) * 32767); }
+  function pollPads() {
+    padFrame = null;
+    const pads = navigator.getGamepads ? Array.from(navigator.getGamepads() || []) : [];
+    const seen = new Set();
+    for (const pad of pads) {
+      if (!pad || !pad.connected) continue;
+      seen.add(pad.index);
+      let buttons = 0;
+      pad.buttons.forEach((button, i) => { if (i < 32 && (button.pressed || button.value > 0.5)) buttons |= 1 << i; });
+      const state = `${buttons >>> 0} ${padAxis(pad.axes[0])} ${padAxis(pad.axes[1])}`;
+      if (padStates.get(pad.index) === state) continue;
+      padStates.set(pad.index, state);
+      queue(`p${pad.index} ${state}`);
+      if (state !== '0 0 0') {
+        status.pads += 1;
+        document.body.classList.add('pad');
+      }
+    }
+    for (const index of [...padStates.keys()]) {
+      if (seen.has(index)) continue;
+      padStates.delete(index);
+      queue(`p${index} gone`);
+    }
+    if (seen.size > 0) padFrame = requestAnimationFrame(pollPads);
+    else document.body.classList.remove('pad');
+  }
+  function watchPads() { if (padFrame === null) padFrame = requestAnimationFrame(pollPads); }
+  window.addEventListener('gamepadconnected', watchPads);
+  window.addEventListener('touchstart', () => document.body.classList.remove('pad'), {capture: true, passive: true});
+  watchPads();
+
   // --- Full screen -----------------------------------------------------------------------------
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
   }
   document.getElementById('full').addEventListener('click', toggleFullScreen);
-  new ResizeObserver(() => { if (waker) waker(); }).observe(stage);
+  let canvasResized = false;
+  new ResizeObserver(() => {
+    canvasResized = true;
+    if (waker) waker();
+  }).observe(stage);
 
   // --- The score file's folder in IndexedDB ----------------------------------------------------
   const ScoreDir = '/scores';
@@ -179,6 +255,7 @@
     });
   }
   Module.preRun = [openStorage];
+  Module.onRuntimeInitialized = () => { status.readyMs = performance.now(); };
 
   Module.lullawayPage = {
     canvasSize() {
@@ -200,28 +277,44 @@
       const image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, width * height * 4), width, height);
       context.putImageData(image, viewX, viewY, x, y, w, h);
     },
-    shown(pace, modeledMs, x, y, w, h) {
+    shown(modeledNs, page, x, y, w, h) {
+      const modeledMs = modeledNs / 1e6;
       const now = performance.now();
       if (status.firstFrameMs === null) status.firstFrameMs = now;
+      // Start-up draws on page 0 while the blank page 1 is shown; page 0 shown is the title.
+      if (status.titleShownMs === null && page === 0) {
+        status.titleShownMs = now;
+        status.titleModeledMs = modeledMs;
+      }
       status.presents += 1;
-      status.pace = pace;
+      status.modeledNs = modeledNs;
       status.modeledMs = modeledMs;
       status.view = {x, y, w, h};
       status.presentTimes.push(now);
       if (status.presentTimes.length > 4000) status.presentTimes.splice(0, 2000);
     },
+    inputWaiting() { return inputs.length > 0 ? 1 : 0; },
+    resized() {
+      const was = canvasResized;
+      canvasResized = false;
+      return was ? 1 : 0;
+    },
     nextInput(buffer, size) {
       return inputs.length === 0 ? 0 : stringToUTF8(inputs.shift(), buffer, size);
     },
-    keyPressed(pace, key, length) {
-      status.keys.push([pace, Array.from(HEAPU8.subarray(key, key + length), (b) => b.toString(16).padStart(2, '0')).join('')]);
+    keyPressed(modeledNs, key, length) {
+      status.keys.push([modeledNs, Array.from(HEAPU8.subarray(key, key + length), (b) => b.toString(16).padStart(2, '0')).join('')]);
     },
     tone(frequency, seconds, gap) {
-      if (!sound.voice || sound.audio.state !== 'running') {
+      if (!sound.voice || !sound.unlocked) {
         status.tonesDropped += 1;
         return;
       }
-      status.tones.push([frequency, seconds, sound.voice.tone(frequency, seconds, gap)]);
+      if (sound.audio.state === 'running' && !sound.resuming) play(frequency, seconds, gap, 0);
+      else {
+        sound.waiting.push([frequency, seconds, gap, performance.now()]);
+        resumeForTones();
+      }
     },
     lineEditing(editing) {
       if (!touch) return;
@@ -232,9 +325,11 @@
     },
     toggleFullScreen,
     wake() { if (waker) waker(); },
+    // Until `ms` have passed (never, when negative) or input comes; one timer at most.
     sleep(ms) {
+      status.wakes += 1;
       return new Promise((resolve) => {
-        const timer = setTimeout(() => { waker = null; resolve(0); }, ms);
+        const timer = ms < 0 ? null : setTimeout(() => { waker = null; resolve(0); }, ms);
         waker = () => {
           clearTimeout(timer);
           waker = null;

@@ -17,23 +17,26 @@ namespace {
 
 // The page's side (page.js) does the browser's work; these are its doors.
 EM_JS(int, pageCanvasSize, (), { return Module.lullawayPage.canvasSize(); });
+EM_JS(int, pageResized, (), { return Module.lullawayPage.resized(); });
 EM_JS(void, pageBlank, (), { Module.lullawayPage.blank(); });
 EM_JS(void, pageDraw, (const void* pixels, int width, int height, int viewX, int viewY, int x, int y, int w, int h), {
     Module.lullawayPage.draw(pixels, width, height, viewX, viewY, x, y, w, h);
 });
-EM_JS(void, pageShown, (double pace, double modeledMs, int viewX, int viewY, int viewW, int viewH), {
-    Module.lullawayPage.shown(pace, modeledMs, viewX, viewY, viewW, viewH);
+EM_JS(void, pageShown, (double modeledNs, int page, int viewX, int viewY, int viewW, int viewH), {
+    Module.lullawayPage.shown(modeledNs, page, viewX, viewY, viewW, viewH);
 });
+EM_JS(int, pageInputWaiting, (), { return Module.lullawayPage.inputWaiting(); });
 EM_JS(int, pageNextInput, (char* buffer, int size), { return Module.lullawayPage.nextInput(buffer, size); });
-EM_JS(void, pageKeyPressed, (double pace, const char* key, int length), {
-    Module.lullawayPage.keyPressed(pace, key, length);
+EM_JS(void, pageKeyPressed, (double modeledNs, const char* key, int length), {
+    Module.lullawayPage.keyPressed(modeledNs, key, length);
 });
 EM_JS(void, pageTone, (int frequency, double seconds, double gap), { Module.lullawayPage.tone(frequency, seconds, gap); });
 EM_JS(void, pageLineEditing, (int editing), { Module.lullawayPage.lineEditing(!!editing); });
 EM_JS(void, pageToggleFullScreen, (), { Module.lullawayPage.toggleFullScreen(); });
 EM_JS(void, pageWake, (), { Module.lullawayPage.wake(); });
 EM_JS(void, pageEnded, (int status), { Module.lullawayPage.ended(status); });
-// Resolves to 1 when a key or a tap ended the sleep, 0 when its time was up.
+// Resolves to 1 when input ended the sleep, 0 when its time was up; a negative time sleeps
+// until input comes.
 EM_ASYNC_JS(int, pageSleep, (double ms), { return await Module.lullawayPage.sleep(ms); });
 // Resolves to 0 once the files are in the browser's storage, 1 when it is full, 2 on any failure.
 EM_ASYNC_JS(int, pagePersist, (), { return await Module.lullawayPage.persist(); });
@@ -59,15 +62,6 @@ BrowserBackend::~BrowserBackend() {
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
 }
 
-double BrowserBackend::dueAt(Nanos modeled) const {
-    return anchorReal_ + static_cast<double>(modeled - anchorModeled_) / 1e6 / speed_;
-}
-
-void BrowserBackend::anchor(Nanos modeled, double real) {
-    anchorModeled_ = modeled;
-    anchorReal_ = real;
-}
-
 EM_BOOL BrowserBackend::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
     auto* backend = static_cast<BrowserBackend*>(self);
     const DomKeyMeaning meaning = meaningOfDomKey(event->key, {event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0});
@@ -77,70 +71,120 @@ EM_BOOL BrowserBackend::onKeyDown(int, const EmscriptenKeyboardEvent* event, voi
     return meaning.taken ? EM_TRUE : EM_FALSE;
 }
 
-// Keys from the keyboard, the touch buttons and the name field go into the buffer now, at
-// this pace, and each is noted with its pace, so that a test can replay them exactly.
+Nanos BrowserBackend::realNow() { return static_cast<Nanos>(emscripten_get_now() * 1e6) * speed_; }
+
+Nanos BrowserBackend::refreshPeriod() { return static_cast<Nanos>(RefreshMs * 1e6) * speed_; }
+
+void BrowserBackend::start(Machine& machine) {
+    started_ = true;
+    lastYield_ = emscripten_get_now();
+    machine_ = &machine;
+}
+
+bool BrowserBackend::startingUp() {
+    if (startedUp_) return false;
+    const Screen& screen = machine_->screen();
+    if (screen.modeEntered() && !modeSeen_) {
+        modeSeen_ = true;
+        changesAtMode_ = screen.visibleChanges();
+    }
+    if (!modeSeen_ || screen.visibleChanges() == changesAtMode_) return true;
+    // The first picture: from here on the game keeps to real time.
+    startedUp_ = true;
+    pacer_.anchor(machine_->now(), realNow());
+    return false;
+}
+
+void BrowserBackend::yieldIfLong() {
+    if (emscripten_get_now() - lastYield_ < LongestBusyMs) return;
+    pageSleep(0);
+    lastYield_ = emscripten_get_now();
+}
+
+void BrowserBackend::keepPace(Machine& machine) {
+    if (!started_) start(machine);
+    machine_ = &machine;
+    if (startingUp()) {
+        yieldIfLong();
+        takeInput();
+        return;
+    }
+    const Machine::Spent spent = machine.spentOn();
+    pacer_.keepPace(machine.now(), spent == Machine::Spent::KeyPoll   ? Pacer::Next::KeyRead
+                                   : spent == Machine::Spent::ClockWait ? Pacer::Next::ClockTick
+                                                                        : Pacer::Next::Work);
+}
+
+Nanos BrowserBackend::idleUntil(Machine& machine, Nanos until) {
+    if (!started_) start(machine);
+    machine_ = &machine;
+    if (startingUp()) return machine.now();
+    return pacer_.idle(machine.now(), until);
+}
+
+bool BrowserBackend::waitUntil(Nanos until) {
+    // A held gamepad direction repeats on time: the wait ends for its repeat as for input.
+    bool repeatDue = false;
+    if (const std::optional<Nanos> repeat = pads_.nextRepeat(); repeat && *repeat < until) {
+        until = *repeat;
+        repeatDue = true;
+    }
+    if (!pending_.empty() || pageInputWaiting()) return true;
+    const Nanos now = realNow();
+    if (until != Never && until <= now) return repeatDue;
+    // Rounded up to whole milliseconds: the sleep ends at its moment or just after.
+    const double ms = until == Never ? -1 : static_cast<double>((until - now) / speed_ + 999'999) / 1e6;
+    const bool woken = pageSleep(ms) != 0;
+    lastYield_ = emscripten_get_now();
+    return woken || repeatDue;
+}
+
+void BrowserBackend::takeEvents() {
+    yieldIfLong();
+    takeInput();
+}
+
+// Keys from the keyboard, the touch buttons, the name field and the gamepads go into the buffer
+// now, at this modeled moment, and each is noted with it, so that a test can replay them exactly.
 void BrowserBackend::takeInput() {
-    char buffer[64];
+    char buffer[96];
+    const Nanos real = realNow();
     for (int length; (length = pageNextInput(buffer, sizeof buffer)) > 0;) {
-        const std::string_view input(buffer, static_cast<std::size_t>(std::min<int>(length, sizeof buffer)));
-        // "k" and a key event's name (a touch button, Enter in the name field), or "t" and typed text.
+        const std::string_view input(buffer, static_cast<std::size_t>(std::min<int>(length, sizeof buffer - 1)));
+        // "k" and a key event's name (a touch button, Enter in the name field), "t" and typed
+        // text, or "p" and a gamepad's state.
         if (input[0] == 'k') {
             for (const std::string& key : meaningOfDomKey(input.substr(1)).keys) pending_.push_back(key);
         } else if (input[0] == 't') {
             for (const std::string& key : keysFromText(input.substr(1))) pending_.push_back(key);
+        } else if (input[0] == 'p') {
+            for (std::string& key : pads_.take(input.substr(1), real)) pending_.push_back(std::move(key));
         }
     }
+    for (std::string& key : pads_.repeats(real)) pending_.push_back(std::move(key));
     for (const std::string& key : pending_) {
         // A full buffer drops the key, as a PC's does.
         machine_->keys().press(key);
-        pageKeyPressed(static_cast<double>(paces_), key.data(), static_cast<int>(key.size()));
+        pageKeyPressed(static_cast<double>(machine_->now()), key.data(), static_cast<int>(key.size()));
     }
     pending_.clear();
 }
 
-void BrowserBackend::keepPace(Machine& machine) {
-    machine_ = &machine;
-    ++paces_;
-    const Nanos now = machine.now();
-    const std::uint64_t changes = machine.screen().visibleChanges();
-    if (changes != lastChanges_) {
-        lastChanges_ = changes;
-        lastChangeAt_ = now;
-    }
-    if (!started_) {
-        started_ = true;
-        lastYield_ = emscripten_get_now();
-        anchor(now, lastYield_);
-    } else if (now >= lastChecked_ && now - lastChecked_ < CheckEvery) {
-        return;
-    }
-    lastChecked_ = now;
-
-    double real = emscripten_get_now();
-    if (real - dueAt(now) > ForgetLagMs) anchor(now, real);
-    takeInput();
-    const double ahead = dueAt(now) - real;
-    if (ahead < SleepFromMs && real - lastYield_ < LongestBusyMs) {
-        if (real >= nextPresent_) present(real);
-        return;
-    }
-
-    // Only what is drawn before a sleep reaches the screen: the browser shows the canvas while
-    // the game sleeps.
-    // Not while tones sound: the sound's lead-in is shorter than the relaxed lag.
-    const bool still = now - lastChangeAt_ > StillAfter && now > tonesEnd_;
-    const double wake = dueAt(now) + (still ? RelaxedLagMs : 0);
-    present(real);
-    const bool woken = pageSleep(std::max(0.0, wake - real)) != 0;
-    real = emscripten_get_now();
-    lastYield_ = real;
-    // A key on a still screen: the lag that the relaxed sleep allowed is forgotten, so that the
-    // game answers it at once.
-    if (woken && still && dueAt(now) < real) anchor(now, real);
-    takeInput();
+bool BrowserBackend::changeWaiting() {
+    const Screen& screen = machine_->screen();
+    if (!screen.modeEntered()) return false;
+    return !shownOnce_ || screen.visibleChanges() != presentedChanges_ || pageResized() != 0;
 }
 
-void BrowserBackend::present(double real) {
+bool BrowserBackend::keyReadSinceShown() { return machine_->keys().taken() != takenAtShown_; }
+
+bool BrowserBackend::keysWaiting() { return machine_->keys().size() != 0; }
+
+void BrowserBackend::show() { present(); }
+
+// Only the few rectangles written since the last frame go onto the canvas; the browser shows
+// them when the game next sleeps.
+void BrowserBackend::present() {
     Screen& screen = machine_->screen();
     if (!screen.modeEntered()) return;
 
@@ -156,24 +200,25 @@ void BrowserBackend::present(double real) {
         pageBlank();
         whole = true;
     }
-    const std::uint64_t changes = screen.visibleChanges();
-    if (!whole && shownOnce_ && changes == presentedChanges_) return;
-
     const int visible = screen.visiblePage();
-    PixelRect changed = screen.takeDirty(visible);
+    const DirtyArea changed = screen.takeDirtyArea(visible);
     if (visible != shownPage_) {
         shownPage_ = visible;
         whole = true;
     }
-    if (whole) changed = {0, 0, ScreenWidth - 1, ScreenHeight - 1};
-    const media::Area drawn = scaler_.draw(screen.page(visible), changed, pixels_.data(), view_.w);
-    if (drawn.w > 0 && drawn.h > 0)
-        pageDraw(pixels_.data(), view_.w, view_.h, view_.x, view_.y, drawn.x, drawn.y, drawn.w, drawn.h);
+    const auto put = [this, &screen, visible](const PixelRect& rect) {
+        const media::Area drawn = scaler_.draw(screen.page(visible), rect, pixels_.data(), view_.w);
+        if (drawn.w > 0 && drawn.h > 0)
+            pageDraw(pixels_.data(), view_.w, view_.h, view_.x, view_.y, drawn.x, drawn.y, drawn.w, drawn.h);
+    };
+    if (whole) put({0, 0, ScreenWidth - 1, ScreenHeight - 1});
+    else
+        for (const PixelRect& rect : changed) put(rect);
 
     shownOnce_ = true;
-    presentedChanges_ = changes;
-    nextPresent_ = real + 1000.0 / 60;
-    pageShown(static_cast<double>(paces_), static_cast<double>(machine_->now()) / 1e6, view_.x, view_.y, view_.w, view_.h);
+    presentedChanges_ = screen.visibleChanges();
+    takenAtShown_ = machine_->keys().taken();
+    pageShown(static_cast<double>(machine_->now()), visible, view_.x, view_.y, view_.w, view_.h);
 }
 
 void BrowserBackend::toneQueued(const QueuedTone& tone) {
@@ -187,12 +232,12 @@ void BrowserBackend::toneQueued(const QueuedTone& tone) {
 }
 
 void BrowserBackend::fatalShown(Machine&, std::string_view) {
-    nextPresent_ = 0;  // the report is shown at once
+    pacer_.showAtOnce();  // the report is shown at once
 }
 
 void BrowserBackend::programEnded(Machine& machine, int status) {
     machine_ = &machine;
-    present(emscripten_get_now());
+    if (machine.screen().modeEntered()) present();
     emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
     pageEnded(status);
 }

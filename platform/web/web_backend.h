@@ -1,8 +1,10 @@
-// The browser backend: keeps the game in step with real time by sleeping (the game's blocking
-// flow runs under ASYNCIFY, so a sleep hands the page back to the browser), brings the keyboard,
-// the touch buttons and the name field into the keyboard buffer, draws the visible page on the
-// canvas, hands the tones to WebAudio, keeps the score file in the browser's storage and tells
-// the page when the program has ended. Made by runInBrowser; the page's side is page.js.
+// The browser backend: keeps the game in step with real time with the window's pacer (the
+// game's blocking flow runs under ASYNCIFY, so a sleep of the pacer hands the page back to the
+// browser until its moment or the next input), brings the keyboard, the touch buttons, the name
+// field and the gamepads into the keyboard buffer, puts the few changed rectangles of the
+// visible page on the canvas, hands the tones to WebAudio, keeps the score file in the browser's
+// storage and tells the page when the program has ended. Made by runInBrowser; the page's side
+// is page.js.
 #pragma once
 
 #include <emscripten/html5.h>
@@ -15,25 +17,18 @@
 #include "platform/media/page_scaler.h"
 #include "platform/media/view_geometry.h"
 #include "platform/web/page_options.h"
+#include "platform/web/pacer_room.h"
+#include "platform/web/web_pad.h"
 
 namespace platform::web {
 
-class BrowserBackend final : public Backend {
+class BrowserBackend final : public Backend, private Pacer::Hooks {
 public:
-    // Modeled time between two readings of the real clock.
-    static constexpr Nanos CheckEvery = 250'000;
-    // The game sleeps only when this far ahead (ms): browsers hold a timer that follows timers
-    // to at least 4 ms, so shorter sleeps would only oversleep.
-    static constexpr double SleepFromMs = 10;
-    // While nothing has moved for StillAfter, each sleep lasts RelaxedLagMs longer; a key ends
-    // any sleep at once, so nobody can see it.
-    static constexpr Nanos StillAfter = 250'000'000;
-    static constexpr double RelaxedLagMs = 100;
-    // A lag beyond this (a background tab, a busy machine) is forgotten rather than raced.
-    static constexpr double ForgetLagMs = 100;
-    // However busy the game, the page gets the browser back this often (ms), so that it never
-    // seems to hang.
+    // However busy the game, the page gets the browser back this often (real ms), so that it
+    // never seems to hang and its input comes in.
     static constexpr double LongestBusyMs = 50;
+    // The display's refresh, which the page's frames keep to (real ms).
+    static constexpr double RefreshMs = 1000.0 / 60;
 
     explicit BrowserBackend(const PageOptions& options);
     ~BrowserBackend() override;
@@ -41,6 +36,7 @@ public:
     BrowserBackend& operator=(const BrowserBackend&) = delete;
 
     void keepPace(Machine& machine) override;
+    Nanos idleUntil(Machine& machine, Nanos until) override;
     void toneQueued(const QueuedTone& tone) override;
     void fatalShown(Machine& machine, std::string_view message) override;
     void programEnded(Machine& machine, int status) override;
@@ -50,26 +46,40 @@ public:
 private:
     static EM_BOOL onKeyDown(int eventType, const EmscriptenKeyboardEvent* event, void* self);
 
-    double dueAt(Nanos modeled) const;  // real milliseconds
-    void anchor(Nanos modeled, double real);
+    // The pacer's hooks. Its clock is the real one times the page's speed, so that the game
+    // runs that much faster and the pacer knows nothing of it.
+    Nanos realNow() override;
+    bool waitUntil(Nanos until) override;
+    void takeEvents() override;
+    bool changeWaiting() override;
+    bool keyReadSinceShown() override;
+    bool keysWaiting() override;
+    void show() override;
+    Nanos refreshPeriod() override;
+
+    void start(Machine& machine);
+    // Whether the program still starts up behind the blank page it shows first: it then runs as
+    // fast as it can, since nobody can see its pace.
+    bool startingUp();
+    // Hands the page back to the browser for a moment when the game has kept it long enough.
+    void yieldIfLong();
     void takeInput();
-    void present(double real);
+    void present();
 
     const int speed_;
     Machine* machine_ = nullptr;
+    Pacer pacer_{*this};
     bool started_ = false;
-    Nanos anchorModeled_ = 0;
-    double anchorReal_ = 0;
-    Nanos lastChecked_ = 0;
+    bool startedUp_ = false;
+    std::uint64_t changesAtMode_ = 0;
+    bool modeSeen_ = false;
     double lastYield_ = 0;
-    std::uint64_t paces_ = 0;          // keepPace calls: the same in the harness for the same keys
-    std::vector<std::string> pending_;  // keys that came before the machine ran
+    std::vector<std::string> pending_;  // keys that came outside a pace
+    PadInput pads_;
 
-    std::uint64_t lastChanges_ = 0;     // the visible page's change count, and when it last moved
-    Nanos lastChangeAt_ = 0;
-    std::uint64_t presentedChanges_ = 0;
     bool shownOnce_ = false;
-    double nextPresent_ = 0;
+    std::uint64_t presentedChanges_ = 0;
+    std::uint64_t takenAtShown_ = 0;
     int shownPage_ = -1;
     int canvasWidth_ = 0, canvasHeight_ = 0;
     media::Area view_;

@@ -1,7 +1,7 @@
 // The browser test: Debian's Chromium, headless and driven by playwright-core, plays the page
 // from a server on 127.0.0.1 that this test starts. Every picture it checks is compared pixel for
 // pixel with what web_expected_view works out on the headless machine for the same start clock,
-// the same keys at the same paces and the same view size.
+// the same keys at the same modeled moments and the same view size.
 //   node browser_test.cjs PAGE_DIR WEB_EXPECTED_VIEW
 'use strict';
 const {chromium} = require('playwright-core');
@@ -57,7 +57,7 @@ async function waitFor(page, condition, what, timeout = 20000) {
   }
 }
 
-// The view on the canvas now, with the pace of the frame, the keys so far and the score file.
+// The view on the canvas now, with the modeled moment of the frame, the keys so far and the score file.
 async function snapshot(page) {
   const shot = await page.evaluate(() => {
     const s = window.lullaway, v = s.view;
@@ -65,7 +65,7 @@ async function snapshot(page) {
     const data = canvas.getContext('2d').getImageData(v.x, v.y, v.w, v.h).data;
     let binary = '';
     for (let i = 0; i < data.length; i += 0x8000) binary += String.fromCharCode.apply(null, data.subarray(i, i + 0x8000));
-    return {pace: s.pace, view: v, keys: s.keys.slice(), pixels: btoa(binary), scores: s.readScoreFile()};
+    return {at: s.modeledNs, view: v, keys: s.keys.slice(), pixels: btoa(binary), scores: s.readScoreFile()};
   });
   shot.pixels = Buffer.from(shot.pixels, 'base64');
   return shot;
@@ -74,13 +74,13 @@ async function snapshot(page) {
 // What the canvas must show for `shot`; also the ball's velocity at that moment.
 function expected(shot, work) {
   const out = path.join(work, 'expected.rgba');
-  const args = [Clock, String(shot.view.w), String(shot.view.h), String(shot.pace), out];
+  const args = [Clock, String(shot.view.w), String(shot.view.h), String(shot.at), out];
   if (shot.scores) {
     const file = path.join(work, 'scores.scr');
     fs.writeFileSync(file, Buffer.from(shot.scores));
     args.push('--scores', file);
   }
-  for (const [pace, hex] of shot.keys) args.push(`${pace}:${hex}`);
+  for (const [at, hex] of shot.keys) args.push(`${at}:${hex}`);
   const printed = execFileSync(expectedView, args, {encoding: 'utf8'});
   const [dx, dy] = printed.trim().split(/\s+/).map(Number);
   return {pixels: fs.readFileSync(out), dx, dy};
@@ -95,7 +95,7 @@ function samePicture(what, shot, work) {
     }
   }
   check(what, want.pixels.length === shot.pixels.length && differing === 0,
-        `${differing} of ${shot.view.w} x ${shot.view.h} pixels differ at pace ${shot.pace}`);
+        `${differing} of ${shot.view.w} x ${shot.view.h} pixels differ at ${shot.at} ns`);
   return want;
 }
 
@@ -162,10 +162,10 @@ async function main() {
     await waitFor(page, () => window.lullaway.modeledMs > 1500, 'the title screen');
     await tap(page, ' ', 800);
     await tap(page, ' ', 300);
-    // One arrow at a time against the ball's velocity, as the harness has it at the page's pace,
+    // One arrow at a time against the ball's velocity, as the harness has it at the page's moment,
     // until it rests (a bounce turns a component round, so each step looks again).
     for (let step = 0; step < 24; ++step) {
-      const now = await page.evaluate(() => ({pace: window.lullaway.pace, view: {w: 4, h: 3}, keys: window.lullaway.keys.slice()}));
+      const now = await page.evaluate(() => ({at: window.lullaway.modeledNs, view: {w: 4, h: 3}, keys: window.lullaway.keys.slice()}));
       const {dx, dy} = expected(now, work);
       if (dx === 0 && dy === 0) break;
       const key = dx !== 0 ? (dx > 0 ? 'ArrowLeft' : 'ArrowRight') : (dy > 0 ? 'ArrowUp' : 'ArrowDown');

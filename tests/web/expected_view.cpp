@@ -1,12 +1,15 @@
 // web_expected_view: what the page's canvas must show, worked out on the headless machine. The
-// browser test hands it what the page did (its start clock, the keys with the pace at which
-// each reached the game, the pace of the frame on the canvas, the view's size and the score file
+// browser test hands it what the page did (its start clock, the keys with the modeled time at
+// which each reached the game, the modeled time of the frame on the canvas, the view's size and the score file
 // it had) and compares the canvas with the picture this writes: the same program on the same
 // machine model, paced by the harness's modeled time instead of the browser's, scaled to the
 // view by the shared page scaler. Raw RGBA bytes, row by row, as a canvas gives them; and on
 // standard output the ball's velocity then, "dx dy", so that the test can bring it to rest.
 //
-//   web_expected_view CLOCK WIDTH HEIGHT PACE OUT.rgba [--scores FILE] [KEYPACE:HEX ...]
+//   web_expected_view CLOCK WIDTH HEIGHT NANOS OUT.rgba [--scores FILE] [KEYNANOS:HEX ...]
+//
+// Modeled moments name the moments of the two runs: the browser's waits let empty polls pass at
+// once, the harness here makes them one by one, and both reach the same modeled times.
 #include <unistd.h>
 
 #include <cstdint>
@@ -31,21 +34,20 @@ namespace {
 using platform::Machine;
 
 struct TimedKey {
-    std::uint64_t pace = 0;
+    platform::Nanos at = 0;
     std::string key;
 };
 
 struct Captured {};
 
-// Presses each key at its pace and keeps the visible page at the last one.
+// Presses each key at its moment and keeps the visible page at the last one.
 class ExpectingBackend : public platform::Backend {
 public:
-    ExpectingBackend(std::vector<TimedKey> keys, std::uint64_t until) : keys_(std::move(keys)), until_(until) {}
+    ExpectingBackend(std::vector<TimedKey> keys, platform::Nanos until) : keys_(std::move(keys)), until_(until) {}
 
     void keepPace(Machine& machine) override {
-        ++paces_;
-        while (next_ < keys_.size() && keys_[next_].pace <= paces_) machine.keys().press(keys_[next_++].key);
-        if (paces_ == until_) {
+        while (next_ < keys_.size() && keys_[next_].at <= machine.now()) machine.keys().press(keys_[next_++].key);
+        if (machine.now() >= until_) {
             page = machine.screen().page(machine.screen().visiblePage());
             throw Captured{};
         }
@@ -58,8 +60,7 @@ public:
 
 private:
     std::vector<TimedKey> keys_;
-    std::uint64_t until_;
-    std::uint64_t paces_ = 0;
+    platform::Nanos until_;
     std::size_t next_ = 0;
 };
 
@@ -77,7 +78,7 @@ std::optional<std::string> fromHex(const std::string& hex) {
 }
 
 int usage() {
-    std::cerr << "usage: web_expected_view CLOCK WIDTH HEIGHT PACE OUT.rgba [--scores FILE] [KEYPACE:HEX ...]\n";
+    std::cerr << "usage: web_expected_view CLOCK WIDTH HEIGHT NANOS OUT.rgba [--scores FILE] [KEYNANOS:HEX ...]\n";
     return 2;
 }
 
@@ -87,7 +88,7 @@ int main(int argc, char** argv) {
     if (argc < 6) return usage();
     const std::optional<platform::Nanos> clock = platform::web::parseClock(argv[1]);
     const int width = std::atoi(argv[2]), height = std::atoi(argv[3]);
-    const std::uint64_t until = std::strtoull(argv[4], nullptr, 10);
+    const platform::Nanos until = std::strtoll(argv[4], nullptr, 10);
     const std::string out = std::filesystem::absolute(argv[5]).string();
     if (!clock || width <= 0 || height <= 0 || until == 0) return usage();
 
@@ -106,7 +107,7 @@ int main(int argc, char** argv) {
         const std::size_t colon = arg.find(':');
         const std::optional<std::string> key = colon == std::string::npos ? std::nullopt : fromHex(arg.substr(colon + 1));
         if (!key) return usage();
-        keys.push_back({std::strtoull(arg.substr(0, colon).c_str(), nullptr, 10), *key});
+        keys.push_back({std::strtoll(arg.substr(0, colon).c_str(), nullptr, 10), *key});
     }
 
     // The game works in the current directory: a fresh one, with the page's score file if any.
@@ -124,7 +125,7 @@ int main(int argc, char** argv) {
     (void)::chdir("/");
     std::filesystem::remove_all(dir);
     if (!captured) {
-        std::cerr << "web_expected_view: the program ended before pace " << until << "\n";
+        std::cerr << "web_expected_view: the program ended before " << until << " ns" << "\n";
         return 1;
     }
 
