@@ -105,7 +105,8 @@ async function main() {
       const script = performance.getEntriesByType('resource').find((r) => r.name.endsWith('lullaway.js'));
       return {first: s.firstFrameMs, title: s.titleShownMs, titleModeled: s.titleModeledMs, since,
               html: navigation.responseEnd, script: script ? script.responseEnd : NaN,
-              wasm: wasm ? wasm.responseEnd : NaN, ready: s.readyMs};
+              wasm: wasm ? wasm.responseEnd : NaN, storageAsked: s.storageAskedMs, storageOpen: s.storageOpenMs,
+              ready: s.readyMs};
     }, since));
     await context.close();
   }
@@ -113,7 +114,8 @@ async function main() {
   console.log(`title's first frame after navigation: median ${m('title')} ms of 5 fresh profiles ` +
               `(${runs.map((r) => r.title.toFixed(0)).join(', ')}; from the navigation call ${m('since')} ms)`);
   console.log(`  on the way (medians, ms from navigation): page ${m('html')}, lullaway.js ${m('script')}, ` +
-              `lullaway.wasm fetched ${m('wasm')}, compiled and running ${m('ready')}, first frame of the canvas ${m('first')}; ` +
+              `lullaway.wasm fetched ${m('wasm')}, compiled ${m('storageAsked')}, storage open ${m('storageOpen')}, ` +
+              `running ${m('ready')}, first frame of the canvas ${m('first')}; ` +
               `modeled time of the title's frame ${m('titleModeled')} ms`);
 
   // Each screen measured alone in one browser; about:blank last, as the floor.

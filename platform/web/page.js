@@ -18,9 +18,10 @@
   if (touch) document.body.classList.add('touch');
 
   const status = {
-    presents: 0, firstFrameMs: null, readyMs: null, titleShownMs: null, titleModeledMs: null, modeledNs: 0, modeledMs: 0, view: {x: 0, y: 0, w: 0, h: 0},
+    presents: 0, firstFrameMs: null, readyMs: null, storageAskedMs: null, storageOpenMs: null, titleShownMs: null, titleModeledMs: null, modeledNs: 0, modeledMs: 0, view: {x: 0, y: 0, w: 0, h: 0},
     keys: [], tones: [], tonesDropped: 0, presentTimes: [], ended: null, storage: 'opening',
-    audioState: 'locked', suspensions: 0, wakes: 0, pads: 0,
+    audioState: 'locked', suspensions: 0, wakes: 0, pads: 0, offlineReady: null, wakeLock: false,
+    replaying: false,
     readScoreFile() {
       try { return Array.from(FS.readFile(ScoreDir + '/lullaway.scr')); } catch (e) { return null; }
     },
@@ -217,21 +218,70 @@
   watchPads();
 
   // --- Full screen -----------------------------------------------------------------------------
+  // Where the Fullscreen API is missing (an iPhone's Safari) there is no button: the page is a
+  // home-screen app there instead.
+  const fullButton = document.getElementById('full');
+  if (!document.fullscreenEnabled || !document.documentElement.requestFullscreen) fullButton.hidden = true;
   function toggleFullScreen() {
     if (document.fullscreenElement) document.exitFullscreen();
     else if (document.documentElement.requestFullscreen) document.documentElement.requestFullscreen().catch(() => {});
   }
-  document.getElementById('full').addEventListener('click', toggleFullScreen);
+  fullButton.addEventListener('click', toggleFullScreen);
   let canvasResized = false;
   new ResizeObserver(() => {
     canvasResized = true;
     if (waker) waker();
   }).observe(stage);
 
+  // --- The build's files: fetched by their build's names, kept by the service worker -----------
+  const build = document.documentElement.dataset.build || '';
+  Module.locateFile = (file, prefix) => prefix + file + (build ? '?v=' + build : '');
+  // Once the title is up, the service worker keeps this build's files for offline play.
+  function keepForOffline() {
+    if (!('serviceWorker' in navigator)) return;
+    navigator.serviceWorker.register('sw.js').then(() => navigator.serviceWorker.ready)
+      .then(() => { status.offlineReady = true; }, () => { status.offlineReady = false; });
+  }
+
+  // --- The screen kept awake -------------------------------------------------------------------
+  // While someone plays (a key in the last two minutes) or a replay plays, the screen stays on;
+  // the lock the browser drops when the tab is hidden is taken again when it comes back.
+  const AwakeAfterKeyMs = 120000;
+  const awake = {lock: null, asking: false, until: 0, timer: null};
+  function wantsAwake() { return status.replaying || performance.now() < awake.until; }
+  function keepAwake() {
+    if (!navigator.wakeLock || document.visibilityState !== 'visible' || awake.lock || awake.asking) return;
+    if (!wantsAwake()) return;
+    awake.asking = true;
+    navigator.wakeLock.request('screen').then((lock) => {
+      awake.asking = false;
+      awake.lock = lock;
+      status.wakeLock = true;
+      lock.addEventListener('release', () => {
+        if (awake.lock === lock) awake.lock = null;
+        status.wakeLock = false;
+      });
+      if (!wantsAwake()) letSleep();
+    }, () => { awake.asking = false; });
+  }
+  function letSleep() {
+    if (awake.lock) awake.lock.release().catch(() => {});
+    awake.lock = null;
+    status.wakeLock = false;
+  }
+  function playedNow() {
+    awake.until = performance.now() + AwakeAfterKeyMs;
+    keepAwake();
+    clearTimeout(awake.timer);
+    awake.timer = setTimeout(() => { if (!wantsAwake()) letSleep(); }, AwakeAfterKeyMs + 10);
+  }
+  document.addEventListener('visibilitychange', keepAwake);
+
   // --- The score file's folder in IndexedDB ----------------------------------------------------
   const ScoreDir = '/scores';
   let storageKept = false;
   function openStorage() {
+    status.storageAskedMs = performance.now();
     FS.mkdir(ScoreDir);
     FS.chdir(ScoreDir);
     const missing = () => {
@@ -246,6 +296,7 @@
     }
     addRunDependency('lullaway-storage');
     FS.syncfs(true, (error) => {
+      status.storageOpenMs = performance.now();
       if (error) missing();
       else {
         storageKept = true;
@@ -255,6 +306,14 @@
     });
   }
   Module.preRun = [openStorage];
+  // Opening the browser's storage takes a while on a fresh profile: it is begun at once, beside
+  // the fetching and compiling of the program, which then finds it open (IDBFS keeps the
+  // database it opened). Once this script has run, IDBFS is defined.
+  Promise.resolve().then(() => {
+    try {
+      IDBFS.getDB(ScoreDir, () => {});
+    } catch (e) { /* no storage: openStorage says so */ }
+  });
   Module.onRuntimeInitialized = () => { status.readyMs = performance.now(); };
 
   Module.lullawayPage = {
@@ -285,6 +344,7 @@
       if (status.titleShownMs === null && page === 0) {
         status.titleShownMs = now;
         status.titleModeledMs = modeledMs;
+        setTimeout(keepForOffline, 0);
       }
       status.presents += 1;
       status.modeledNs = modeledNs;
@@ -303,6 +363,7 @@
       return inputs.length === 0 ? 0 : stringToUTF8(inputs.shift(), buffer, size);
     },
     keyPressed(modeledNs, key, length) {
+      playedNow();
       status.keys.push([modeledNs, Array.from(HEAPU8.subarray(key, key + length), (b) => b.toString(16).padStart(2, '0')).join('')]);
     },
     tone(frequency, seconds, gap) {

@@ -21,11 +21,18 @@ function check(what, ok, detail = '') {
   console.log(`${ok ? 'ok  ' : 'FAIL'} ${what}${!ok && detail ? ': ' + detail : ''}`);
 }
 
-function serve(dir) {
-  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm'};
+// The page's folder over HTTP on 127.0.0.1; `served.dir` may change (a new build), and while
+// `served.offline` is set every connection is dropped, as with the network gone.
+function serve(served) {
+  const types = {'.html': 'text/html', '.js': 'text/javascript', '.wasm': 'application/wasm',
+                 '.webmanifest': 'application/manifest+json', '.png': 'image/png'};
   const server = http.createServer((request, response) => {
+    if (served.offline) {
+      request.socket.destroy();
+      return;
+    }
     const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
-    const file = path.join(dir, name);
+    const file = path.join(served.dir, name);
     if (!fs.existsSync(file)) {
       response.writeHead(404).end();
       return;
@@ -104,9 +111,112 @@ async function tap(page, key, pause = 120) {
   await sleep(pause);
 }
 
+// Installable (Chromium's own check finds nothing missing) and offline after one visit: the
+// title, a game and the score file with the network gone; a new build replaces the kept one on
+// the next visit, whole.
+async function installedAndOffline(context, base, served, work) {
+  const page = await context.newPage();
+  try {
+    await page.goto(`${base}?clock=${Clock}`);
+    await waitFor(page, () => window.lullaway.offlineReady !== null, 'the service worker');
+    const cdp = await context.newCDPSession(page);
+    const {installabilityErrors} = await cdp.send('Page.getInstallabilityErrors');
+    check('Chromium finds the page installable', installabilityErrors.length === 0, JSON.stringify(installabilityErrors));
+    const manifest = await cdp.send('Page.getAppManifest');
+    check('the manifest reads without errors', manifest.errors.length === 0, JSON.stringify(manifest.errors));
+
+    served.offline = true;
+    await page.reload();
+    await waitFor(page, () => window.lullaway.modeledMs > 1500, 'the title screen offline');
+    await page.keyboard.press('Space');
+    await sleep(800);
+    const shot = await snapshot(page);
+    check('offline, the page comes from the service worker', await page.evaluate(() => navigator.serviceWorker.controller !== null));
+    samePicture('offline, the title and a game as the harness has them', shot, work);
+    served.offline = false;
+
+    // A new build: the same program under another build's name.
+    const next = path.join(work, 'next');
+    fs.mkdirSync(next);
+    const old = await page.evaluate(() => document.documentElement.dataset.build);
+    const renamed = 'f'.repeat(old.length);
+    for (const name of fs.readdirSync(served.dir)) {
+      const bytes = fs.readFileSync(path.join(served.dir, name));
+      const stamped = ['index.html', 'sw.js', 'manifest.webmanifest'].includes(name);
+      fs.writeFileSync(path.join(next, name), stamped ? bytes.toString('latin1').split(old).join(renamed) : bytes);
+    }
+    const before = served.dir;
+    served.dir = next;
+    await page.goto(`${base}?clock=${Clock}`);
+    await waitFor(page, () => window.lullaway.modeledMs > 1000, 'the title screen of the new build');
+    const kept = async () => (await page.evaluate(() => caches.keys())).join(' ');
+    for (const started = Date.now(); (await kept()) !== 'lullaway-' + renamed && Date.now() - started < 20000;) await sleep(100);
+    check('the new build is kept, and it alone', (await kept()) === 'lullaway-' + renamed, await kept());
+    served.offline = true;
+    await page.reload();
+    await waitFor(page, () => window.lullaway.modeledMs > 1000, 'the new build offline');
+    const files = await page.evaluate(() => ({build: document.documentElement.dataset.build,
+      names: performance.getEntriesByType('resource').map((r) => r.name).filter((n) => /lullaway\.(js|wasm)/.test(n))}));
+    check('a new build replaces the kept one whole', files.build === renamed && files.names.length >= 2 &&
+          files.names.every((n) => n.endsWith('?v=' + renamed)), JSON.stringify(files));
+    served.offline = false;
+    served.dir = before;
+  } finally {
+    served.offline = false;
+    await page.close();
+  }
+}
+
+// A gamepad through a stand-in for navigator.getGamepads: A starts a game, Start the level, the
+// D-pad held repeats its arrow, B asks to quit and Y quits, all as in the window; the touch buttons
+// step aside meanwhile.
+async function gamepad(context, base, work) {
+  const page = await context.newPage();
+  try {
+    await page.addInitScript(() => {
+      const pad = {index: 0, id: 'stand-in', connected: true, mapping: 'standard', timestamp: 0,
+                   buttons: Array.from({length: 17}, () => ({pressed: false, touched: false, value: 0})), axes: [0, 0, 0, 0]};
+      window.standInPad = pad;
+      Object.defineProperty(navigator, 'getGamepads', {value: () => [pad], configurable: true});
+    });
+    await page.goto(`${base}?clock=${Clock}`);
+    await waitFor(page, () => window.lullaway.modeledMs > 1500, 'the title screen');
+    const hold = (button, down) => page.evaluate(([b, d]) => {
+      window.standInPad.buttons[b].pressed = d;
+      window.standInPad.buttons[b].value = d ? 1 : 0;
+    }, [button, down]);
+    const press = async (button, pause) => {
+      await hold(button, true);
+      await sleep(100);
+      await hold(button, false);
+      await sleep(pause);
+    };
+    await press(0, 1000);   // A: Space
+    await press(9, 600);    // Start: Space
+    await hold(15, true);   // the D-pad's right, held
+    await sleep(1100);
+    await hold(15, false);
+    await sleep(300);
+    const aside = await page.evaluate(() => getComputedStyle(document.getElementById('pad')).display);
+    await press(1, 600);    // B: Esc
+    await press(3, 800);    // Y: y
+    const shot = await snapshot(page);
+    const names = shot.keys.map((k) => k[1]);
+    const rights = names.filter((k) => k === '004d').length;
+    const order = names.filter((k, i) => i === 0 || k !== names[i - 1]).join(' ');
+    check('the pad gives the window\'s keys, the held D-pad repeating',
+          order === '20 004d 1b 79' && names[1] === '20' && rights >= 3, `${names.join(' ')}`);
+    check('the touch buttons step aside while the pad is in use', aside === 'none', aside);
+    samePicture('the pad\'s game ends as the harness has it', shot, work);
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lullaway-browser-'));
-  const server = await serve(pageDir);
+  const served = {dir: pageDir, offline: false};
+  const server = await serve(served);
   const base = `http://127.0.0.1:${server.address().port}/`;
   const context = await chromium.launchPersistentContext(path.join(work, 'profile'), {
     executablePath: onPath('chromium'),
@@ -214,6 +324,9 @@ async function main() {
     await page.click('#again');
     await waitFor(page, () => window.lullaway && window.lullaway.ended === null && window.lullaway.presents > 0, 'a new start');
     check('playing again starts the program afresh', true);
+
+    await installedAndOffline(context, base, served, work);
+    await gamepad(context, base, work);
 
     // No clicks: a boundary between two tones adds nothing to one tone as long as both, and a
     // run fades in from silence and out into it.
