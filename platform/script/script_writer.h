@@ -32,6 +32,8 @@ public:
 
     // Whether a write has failed; the writer then said so once on standard error and writes no more.
     bool failed() const { return failed_; }
+    // The modeled time the lines written so far reach.
+    Nanos written() const { return cursor_; }
 
 private:
     void waitUntil(Nanos at);

@@ -21,7 +21,7 @@
     presents: 0, firstFrameMs: null, readyMs: null, storageAskedMs: null, storageOpenMs: null, titleShownMs: null, titleModeledMs: null, modeledNs: 0, modeledMs: 0, view: {x: 0, y: 0, w: 0, h: 0},
     keys: [], tones: [], tonesDropped: 0, presentTimes: [], ended: null, storage: 'opening',
     audioState: 'locked', suspensions: 0, wakes: 0, pads: 0, offlineReady: null, wakeLock: false,
-    replaying: false,
+    replaying: false, replayRefused: null, lastLink: null,
     readScoreFile() {
       try { return Array.from(FS.readFile(ScoreDir + '/lullaway.scr')); } catch (e) { return null; }
     },
@@ -277,6 +277,93 @@
   }
   document.addEventListener('visibilitychange', keepAwake);
 
+  // --- Recordings: saved, linked and played back ---------------------------------------------
+  // A link carries a recording as #replay= and the recording's text deflated by the browser's
+  // CompressionStream, in base64url. The page unpacks it before the program starts; a link that
+  // does not unpack (or unpacks to more than any game could be) is refused whole.
+  const ReplayPrefix = '#replay=', LongestRecording = 8 << 20;
+  const replay = {state: 'none', text: ''};
+  function toBase64url(bytes) {
+    let binary = '';
+    for (let i = 0; i < bytes.length; i += 0x8000) binary += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    return btoa(binary).replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
+  }
+  function packRecording(text) {
+    const stream = new Blob([text]).stream().pipeThrough(new CompressionStream('deflate'));
+    return new Response(stream).arrayBuffer().then((buffer) => toBase64url(new Uint8Array(buffer)));
+  }
+  function unpackRecording(packed) {
+    if (!/^[A-Za-z0-9_-]*$/.test(packed) || typeof DecompressionStream === 'undefined') return Promise.reject(new Error('unreadable'));
+    const binary = atob(packed.replace(/-/g, '+').replace(/_/g, '/'));
+    const bytes = new Uint8Array(binary.length);
+    for (let i = 0; i < binary.length; ++i) bytes[i] = binary.charCodeAt(i);
+    const reader = new Blob([bytes]).stream().pipeThrough(new DecompressionStream('deflate')).getReader();
+    const parts = [];
+    let length = 0;
+    const next = () => reader.read().then((chunk) => {
+      if (chunk.done) {
+        const whole = new Uint8Array(length);
+        let at = 0;
+        for (const part of parts) {
+          whole.set(part, at);
+          at += part.length;
+        }
+        return new TextDecoder('utf-8', {fatal: true}).decode(whole);
+      }
+      length += chunk.value.length;
+      if (length > LongestRecording) throw new Error('too long');
+      parts.push(chunk.value);
+      return next();
+    });
+    return next();
+  }
+  function unpackLink() {
+    if (!location.hash.startsWith(ReplayPrefix)) return;
+    addRunDependency('lullaway-replay');
+    let packed = location.hash.slice(ReplayPrefix.length);
+    try { packed = decodeURIComponent(packed); } catch (e) { /* left as it is: refused below */ }
+    unpackRecording(packed).then((text) => {
+      replay.state = 'ok';
+      replay.text = text;
+    }, () => { replay.state = 'damaged'; }).then(() => removeRunDependency('lullaway-replay'));
+  }
+  function recordingNow() { return UTF8ToString(Module._lullawayRecording()); }
+  function linkFor(text) {
+    return packRecording(text).then((packed) => location.href.replace(/#.*$/, '') + ReplayPrefix + packed);
+  }
+  status.recording = recordingNow;
+  status.linkFor = linkFor;
+
+  const saveButton = document.getElementById('save');
+  const shareButton = document.getElementById('share');
+  saveButton.addEventListener('click', () => {
+    const text = recordingNow();
+    if (!text) return;
+    const stamp = new Date().toISOString().replace(/[-:]/g, '').replace('T', '-').slice(0, 15);
+    const anchor = document.createElement('a');
+    anchor.href = URL.createObjectURL(new Blob([text], {type: 'text/plain'}));
+    anchor.download = `lullaway-${stamp}.rec`;
+    document.body.appendChild(anchor);
+    anchor.click();
+    anchor.remove();
+    setTimeout(() => URL.revokeObjectURL(anchor.href), 10000);
+  });
+  shareButton.addEventListener('click', () => {
+    linkFor(recordingNow()).then((link) => {
+      status.lastLink = link;
+      const shown = () => window.prompt('A link to this game:', link);
+      if (navigator.clipboard) navigator.clipboard.writeText(link).then(() => { shareButton.textContent = 'Link copied'; }, shown);
+      else shown();
+    });
+  });
+  function offerRecording() {
+    if (status.replaying || !saveButton.hidden) return;
+    saveButton.hidden = shareButton.hidden = false;
+  }
+
+  const replayKeys = document.getElementById('replay-keys');
+  const message = document.getElementById('message');
+
   // --- The score file's folder in IndexedDB ----------------------------------------------------
   const ScoreDir = '/scores';
   let storageKept = false;
@@ -305,7 +392,7 @@
       removeRunDependency('lullaway-storage');
     });
   }
-  Module.preRun = [openStorage];
+  Module.preRun = [openStorage, unpackLink];
   // Opening the browser's storage takes a while on a fresh profile: it is begun at once, beside
   // the fetching and compiling of the program, which then finds it open (IDBFS keeps the
   // database it opened). Once this script has run, IDBFS is defined.
@@ -364,6 +451,7 @@
     },
     keyPressed(modeledNs, key, length) {
       playedNow();
+      offerRecording();
       status.keys.push([modeledNs, Array.from(HEAPU8.subarray(key, key + length), (b) => b.toString(16).padStart(2, '0')).join('')]);
     },
     tone(frequency, seconds, gap) {
@@ -383,6 +471,27 @@
       document.body.classList.toggle('typing', editing);
       if (editing) nameField.focus();
       else nameField.blur();
+    },
+    replayLength() {
+      if (replay.state === 'none') return -1;
+      return replay.state === 'ok' ? lengthBytesUTF8(replay.text) : -2;
+    },
+    replayText(buffer, size) { stringToUTF8(replay.text, buffer, size); },
+    replayRefused(reason) {
+      status.replayRefused = reason;
+      document.getElementById('message-text').textContent = `This link's game cannot be played: ${reason}.`;
+      message.hidden = false;
+    },
+    replaying() {
+      status.replaying = true;
+      document.body.classList.add('replay');
+      keepAwake();
+    },
+    replayKey(name) {
+      const shown = document.createElement('span');
+      shown.textContent = name;
+      replayKeys.appendChild(shown);
+      while (replayKeys.childElementCount > 12) replayKeys.firstElementChild.remove();
     },
     toggleFullScreen,
     wake() { if (waker) waker(); },
@@ -411,8 +520,14 @@
       status.ended = code;
       if (sound.voice) sound.voice.silence();
       document.body.classList.remove('typing');
-      document.getElementById('ended-text').textContent =
-        code === 0 ? 'Lullaway has ended.' : 'Lullaway stopped after an error.';
+      document.getElementById('ended-text').textContent = status.replaying ? 'The replay has ended.'
+        : code === 0 ? 'Lullaway has ended.' : 'Lullaway stopped after an error.';
+      if (status.replaying) {
+        document.getElementById('again').textContent = 'Watch again';
+        document.getElementById('play').hidden = false;
+        status.replaying = false;
+        letSleep();
+      }
       endPage.hidden = false;
       document.getElementById('again').focus();
     },

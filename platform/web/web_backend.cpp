@@ -9,6 +9,7 @@
 #include "platform/machine/machine.h"
 #include "platform/machine/tone_queue.h"
 #include "platform/machine/typed_keys.h"
+#include "platform/script/key_names.h"
 #include "platform/web/dom_keys.h"
 
 namespace platform::web {
@@ -30,6 +31,7 @@ EM_JS(int, pageNextInput, (char* buffer, int size), { return Module.lullawayPage
 EM_JS(void, pageKeyPressed, (double modeledNs, const char* key, int length), {
     Module.lullawayPage.keyPressed(modeledNs, key, length);
 });
+EM_JS(void, pageReplayKey, (const char* name), { Module.lullawayPage.replayKey(UTF8ToString(name)); });
 EM_JS(void, pageTone, (int frequency, double seconds, double gap), { Module.lullawayPage.tone(frequency, seconds, gap); });
 EM_JS(void, pageLineEditing, (int editing), { Module.lullawayPage.lineEditing(!!editing); });
 EM_JS(void, pageToggleFullScreen, (), { Module.lullawayPage.toggleFullScreen(); });
@@ -162,12 +164,20 @@ void BrowserBackend::takeInput() {
         }
     }
     for (std::string& key : pads_.repeats(real)) pending_.push_back(std::move(key));
+    if (ignoringPlayer_) pending_.clear();
     for (const std::string& key : pending_) {
         // A full buffer drops the key, as a PC's does.
         machine_->keys().press(key);
         pageKeyPressed(static_cast<double>(machine_->now()), key.data(), static_cast<int>(key.size()));
     }
     pending_.clear();
+}
+
+void BrowserBackend::pressFromRecording(Machine& machine, const std::string& key) {
+    machine.keys().press(key);
+    const std::string name = script::nameForKey(key).value_or("?");
+    pageKeyPressed(static_cast<double>(machine.now()), key.data(), static_cast<int>(key.size()));
+    pageReplayKey(name.c_str());
 }
 
 bool BrowserBackend::changeWaiting() {

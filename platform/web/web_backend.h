@@ -43,6 +43,11 @@ public:
     void lineEditing(Machine& machine, bool editing) override;
     int filesChanged(Machine& machine) override;
 
+    // A replay: the player's keys are let go unheard, and the recording's come in here instead,
+    // each shown on the page by its name as it comes.
+    void ignorePlayer() { ignoringPlayer_ = true; }
+    void pressFromRecording(Machine& machine, const std::string& key);
+
 private:
     static EM_BOOL onKeyDown(int eventType, const EmscriptenKeyboardEvent* event, void* self);
 
@@ -75,6 +80,7 @@ private:
     bool modeSeen_ = false;
     double lastYield_ = 0;
     std::vector<std::string> pending_;  // keys that came outside a pace
+    bool ignoringPlayer_ = false;
     PadInput pads_;
 
     bool shownOnce_ = false;

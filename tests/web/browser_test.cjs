@@ -2,7 +2,7 @@
 // from a server on 127.0.0.1 that this test starts. Every picture it checks is compared pixel for
 // pixel with what web_expected_view works out on the headless machine for the same start clock,
 // the same keys at the same modeled moments and the same view size.
-//   node browser_test.cjs PAGE_DIR WEB_EXPECTED_VIEW
+//   node browser_test.cjs PAGE_DIR WEB_EXPECTED_VIEW LULLAWAY_REPLAY
 'use strict';
 const {chromium} = require('playwright-core');
 const {execFileSync} = require('node:child_process');
@@ -11,7 +11,7 @@ const http = require('node:http');
 const os = require('node:os');
 const path = require('node:path');
 
-const [pageDir, expectedView] = process.argv.slice(2);
+const [pageDir, expectedView, replayProgram] = process.argv.slice(2);
 const Clock = '12:00:00.00';
 let passed = 0, failed = 0;
 
@@ -109,6 +109,68 @@ function samePicture(what, shot, work) {
 async function tap(page, key, pause = 120) {
   await page.tap(`#pad button[data-key="${key}"]`);
   await sleep(pause);
+}
+
+// The game just played, as the page's "Save this game" gives it, replays in the harness to the
+// same score file, from no score file as the page's session began.
+async function sameInTheHarness(page, work) {
+  const download = page.waitForEvent('download');
+  await page.click('#save');
+  const saved = path.join(work, 'page.rec');
+  await (await download).saveAs(saved);
+  const dir = path.join(work, 'harness');
+  fs.mkdirSync(dir);
+  let replayed = true, said = '';
+  try {
+    execFileSync(path.resolve(replayProgram), [saved], {cwd: dir, stdio: ['ignore', 'ignore', 'pipe']});
+  } catch (e) {
+    replayed = false;
+    said = String(e.stderr);
+    fs.copyFileSync(saved, path.join(os.tmpdir(), 'lullaway-browser-failure.rec'));
+  }
+  const pageScores = Buffer.from(await page.evaluate(() => window.lullaway.readScoreFile()) || []);
+  const file = path.join(dir, 'lullaway.scr');
+  const harnessScores = fs.existsSync(file) ? fs.readFileSync(file) : Buffer.alloc(0);
+  check('the game saved in the page replays in the harness to the same score file',
+        replayed && pageScores.length > 0 && pageScores.equals(harnessScores),
+        `page ${pageScores.toString('latin1')} / harness ${harnessScores.toString('latin1')} ${said}`);
+}
+
+// A link carries a recording: one made for the harness plays in the page to the harness's
+// picture, with its keys shown as they come; a damaged link and a foreign one are refused whole,
+// with the reason on the page and nothing played.
+async function replayedFromLinks(context, base, work) {
+  const page = await context.newPage();
+  try {
+    await page.goto(`${base}?clock=${Clock}`);
+    await waitFor(page, () => window.lullaway.presents > 0, 'the page');
+    const script = ['clock 12:00:00.00', 'wait 1500', 'key space', 'wait 1200', 'key space', 'wait 600', 'key right',
+                    'wait 300', 'key down', 'wait 1500', ''].join('\n');
+    const link = await page.evaluate((text) => window.lullaway.linkFor(text), script);
+    await page.goto('about:blank');
+    await page.goto(link);
+    await waitFor(page, () => window.lullaway.ended !== null, 'the end of the replay');
+    const shot = await snapshot(page);
+    const shown = await page.evaluate(() => Array.from(document.querySelectorAll('#replay-keys span'), (s) => s.textContent).join(' '));
+    check('a link\'s recording plays with its keys shown', shown === 'space space right down', shown);
+    samePicture('a link\'s recording ends on the harness\'s picture', shot, work);
+
+    const packed = link.slice(link.indexOf('#replay=') + 8);
+    const damaged = packed.slice(0, 20) + (packed[20] === 'A' ? 'B' : 'A') + packed.slice(21);
+    const foreign = await page.evaluate((text) => window.lullaway.linkFor(text), 'Dear diary,\nno game today.\n');
+    for (const [what, address] of [['damaged', link.replace(packed, damaged)], ['cut short', link.slice(0, -12)],
+                                   ['not base64', link.replace(packed, '%%%')], ['foreign', foreign]]) {
+      await page.goto('about:blank');
+      await page.goto(address);
+      await waitFor(page, () => window.lullaway.replayRefused !== null || window.lullaway.presents > 0, `the ${what} link's answer`);
+      const answer = await page.evaluate(() => ({refused: window.lullaway.replayRefused, presents: window.lullaway.presents,
+                                                 shown: !document.getElementById('message').hidden}));
+      check(`a ${what} link is refused with a message, nothing played`, answer.refused !== null && answer.shown &&
+            answer.presents === 0, JSON.stringify(answer));
+    }
+  } finally {
+    await page.close();
+  }
 }
 
 // Installable (Chromium's own check finds nothing missing) and offline after one visit: the
@@ -303,6 +365,7 @@ async function main() {
     await sleep(200);
     await tap(page, 'Enter', 600);
     await waitFor(page, () => document.activeElement !== document.getElementById('name'), 'the name to be taken');
+    await sameInTheHarness(page, work);
     await page.goto(fast);
     await waitFor(page, () => window.lullaway.modeledMs > 1500, 'the title screen after the reload');
     await page.keyboard.press('Enter');
@@ -325,6 +388,7 @@ async function main() {
     await waitFor(page, () => window.lullaway && window.lullaway.ended === null && window.lullaway.presents > 0, 'a new start');
     check('playing again starts the program afresh', true);
 
+    await replayedFromLinks(context, base, work);
     await installedAndOffline(context, base, served, work);
     await gamepad(context, base, work);
 

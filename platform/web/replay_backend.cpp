@@ -1,0 +1,41 @@
+#include "platform/web/replay_backend.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/machine/machine.h"
+
+namespace platform::web {
+
+ReplayBackend::ReplayBackend(BrowserBackend& inner, script::Script script) : inner_(inner), script_(std::move(script)) {
+    inner_.ignorePlayer();
+}
+
+Nanos ReplayBackend::nextAt() const {
+    for (std::size_t i = next_; i < script_.commands.size(); ++i) {
+        if (script_.commands[i].kind != script::Command::Kind::Picture) return script_.commands[i].at;
+    }
+    return script_.end + 1;
+}
+
+void ReplayBackend::playDue(Machine& machine) {
+    for (; next_ < script_.commands.size() && script_.commands[next_].at <= machine.now(); ++next_) {
+        const script::Command& command = script_.commands[next_];
+        // A picture is the harness's affair: a recording never decides where the page writes.
+        if (command.kind == script::Command::Kind::Key) inner_.pressFromRecording(machine, command.key);
+        else if (command.kind == script::Command::Kind::Close) machine.stop(0);
+    }
+    if (machine.now() > script_.end) machine.stop(0);
+}
+
+void ReplayBackend::keepPace(Machine& machine) {
+    playDue(machine);
+    inner_.keepPace(machine);
+}
+
+Nanos ReplayBackend::idleUntil(Machine& machine, Nanos until) {
+    playDue(machine);
+    return inner_.idleUntil(machine, std::min(until, nextAt()));
+}
+
+}  // namespace platform::web
