@@ -178,6 +178,27 @@
   nameField.addEventListener('keydown', (event) => {
     if (event.key === 'Enter') nameField.value = fieldText = '';
   });
+  // A phone's keyboard may send its Enter as no key at all ("Unidentified"): the field's form
+  // is submitted then, and that is the Enter. A real Enter is taken by the game's key handler
+  // first, which keeps the form from being submitted.
+  document.getElementById('name-form').addEventListener('submit', (event) => {
+    event.preventDefault();
+    nameField.value = fieldText = '';
+    queue('kEnter');
+  });
+  // The field stays above the phone's keyboard: it follows the visual viewport, which the
+  // keyboard shrinks while the page's own layout stays as it is.
+  function placeNameField() {
+    const view = window.visualViewport;
+    if (!view || !document.body.classList.contains('typing')) return;
+    const top = view.offsetTop + view.height - nameField.offsetHeight - 10;
+    nameField.style.top = `${Math.max(view.offsetTop, top)}px`;
+    nameField.style.bottom = 'auto';
+  }
+  if (window.visualViewport) {
+    window.visualViewport.addEventListener('resize', placeNameField);
+    window.visualViewport.addEventListener('scroll', placeNameField);
+  }
 
   // --- Gamepads --------------------------------------------------------------------------------
   // The browser has no events for a pad's buttons: while one is connected it is looked at once a
@@ -469,8 +490,10 @@
       if (!touch) return;
       nameField.value = fieldText = '';
       document.body.classList.toggle('typing', editing);
-      if (editing) nameField.focus();
-      else nameField.blur();
+      if (editing) {
+        nameField.focus();
+        placeNameField();
+      } else nameField.blur();
     },
     replayLength() {
       if (replay.state === 'none') return -1;
