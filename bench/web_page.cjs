@@ -101,8 +101,8 @@ async function main() {
     runs.push(await page.evaluate((since) => {
       const s = window.lullaway;
       const navigation = performance.getEntriesByType('navigation')[0];
-      const wasm = performance.getEntriesByType('resource').find((r) => r.name.endsWith('.wasm'));
-      const script = performance.getEntriesByType('resource').find((r) => r.name.endsWith('lullaway.js'));
+      const wasm = performance.getEntriesByType('resource').find((r) => r.name.includes('lullaway.wasm'));
+      const script = performance.getEntriesByType('resource').find((r) => r.name.includes('lullaway.js'));
       return {first: s.firstFrameMs, title: s.titleShownMs, titleModeled: s.titleModeledMs, since,
               html: navigation.responseEnd, script: script ? script.responseEnd : NaN,
               wasm: wasm ? wasm.responseEnd : NaN, storageAsked: s.storageAskedMs, storageOpen: s.storageOpenMs,

@@ -388,6 +388,14 @@
   // --- The score file's folder in IndexedDB ----------------------------------------------------
   const ScoreDir = '/scores';
   let storageKept = false;
+  // The program starts without waiting for the storage: nothing reads the score file before a
+  // key has been pressed (the board, the high-score entry), and the first key waits until the
+  // storage is open (BrowserBackend::takeInput). So the title is not kept waiting for it.
+  let storageOpened = false, storageWaiter = null;
+  function storageIsOpen() {
+    storageOpened = true;
+    if (storageWaiter) storageWaiter();
+  }
   function openStorage() {
     status.storageAskedMs = performance.now();
     FS.mkdir(ScoreDir);
@@ -400,9 +408,9 @@
       FS.mount(IDBFS, {}, ScoreDir);
     } catch (e) {
       missing();
+      storageIsOpen();
       return;
     }
-    addRunDependency('lullaway-storage');
     FS.syncfs(true, (error) => {
       status.storageOpenMs = performance.now();
       if (error) missing();
@@ -410,7 +418,7 @@
         storageKept = true;
         status.storage = 'ok';
       }
-      removeRunDependency('lullaway-storage');
+      storageIsOpen();
     });
   }
   Module.preRun = [openStorage, unpackLink];
@@ -462,6 +470,10 @@
       if (status.presentTimes.length > 4000) status.presentTimes.splice(0, 2000);
     },
     inputWaiting() { return inputs.length > 0 ? 1 : 0; },
+    storageOpen() { return storageOpened ? 1 : 0; },
+    waitForStorage() {
+      return storageOpened ? Promise.resolve() : new Promise((resolve) => { storageWaiter = resolve; });
+    },
     resized() {
       const was = canvasResized;
       canvasResized = false;

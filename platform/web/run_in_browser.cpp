@@ -7,10 +7,8 @@
 #include <unistd.h>
 
 #include <cstdio>
-#include <fstream>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <string>
 
 #include "platform/machine/machine.h"
@@ -43,11 +41,15 @@ constexpr const char* RecordingPath = "/session.rec";
 script::ScriptWriter* recording = nullptr;
 std::string finishedRecording;  // the whole session's, once the program has ended
 
+// (With the C library's files rather than streams: iostreams would double the program's size.)
 std::string recordingText() {
-    std::ifstream file(RecordingPath, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
+    std::string text;
+    if (std::FILE* file = std::fopen(RecordingPath, "rb")) {
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+        std::fclose(file);
+    }
+    return text;
 }
 
 constexpr Nanos Hundredth = 10'000'000;

@@ -40,6 +40,8 @@ EM_JS(void, pageEnded, (int status), { Module.lullawayPage.ended(status); });
 // Resolves to 1 when input ended the sleep, 0 when its time was up; a negative time sleeps
 // until input comes.
 EM_ASYNC_JS(int, pageSleep, (double ms), { return await Module.lullawayPage.sleep(ms); });
+EM_JS(int, pageStorageOpen, (), { return Module.lullawayPage.storageOpen(); });
+EM_ASYNC_JS(void, pageWaitForStorage, (), { await Module.lullawayPage.waitForStorage(); });
 // Resolves to 0 once the files are in the browser's storage, 1 when it is full, 2 on any failure.
 EM_ASYNC_JS(int, pagePersist, (), { return await Module.lullawayPage.persist(); });
 
@@ -165,6 +167,11 @@ void BrowserBackend::takeInput() {
     }
     for (std::string& key : pads_.repeats(real)) pending_.push_back(std::move(key));
     if (ignoringPlayer_) pending_.clear();
+    // Nothing reads the score file before a key, so the storage is waited for only now.
+    if (!pending_.empty() && !storageOpen_) {
+        if (pageStorageOpen() == 0) pageWaitForStorage();
+        storageOpen_ = true;
+    }
     for (const std::string& key : pending_) {
         // A full buffer drops the key, as a PC's does.
         machine_->keys().press(key);

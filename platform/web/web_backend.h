@@ -81,6 +81,7 @@ private:
     double lastYield_ = 0;
     std::vector<std::string> pending_;  // keys that came outside a pace
     bool ignoringPlayer_ = false;
+    bool storageOpen_ = false;
     PadInput pads_;
 
     bool shownOnce_ = false;
