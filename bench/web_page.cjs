@@ -123,12 +123,16 @@ async function main() {
   const page = context.pages()[0];
   await page.goto(base);
   await sleep(3000);
+  const counts = () => page.evaluate(() => ({frames: window.lullaway.presents, wakes: window.lullaway.wakes}));
+  const rates = (a, b) => `${((b.frames - a.frames) / Seconds).toFixed(1)} frames and ${((b.wakes - a.wakes) / Seconds).toFixed(1)} wake-ups a second`;
+  let before = await counts();
   const title = await shares(profile, Seconds);
-  console.log(`title screen (marker running), ${Seconds} s: ${shareText(title)}`);
+  console.log(`title screen (marker running), ${Seconds} s: ${shareText(title)}; ${rates(before, await counts())}`);
   await page.keyboard.press('Space');
   await sleep(3000);
+  before = await counts();
   const waiting = await shares(profile, Seconds);
-  console.log(`level announcement waiting for Space, ${Seconds} s: ${shareText(waiting)}`);
+  console.log(`level announcement waiting for Space, ${Seconds} s: ${shareText(waiting)}; ${rates(before, await counts())}`);
 
   await page.keyboard.press('Space');
   await sleep(500);
@@ -150,6 +154,13 @@ async function main() {
   await sleep(3000);
   const blank = await shares(profile, Seconds);
   console.log(`about:blank in the same browser, ${Seconds} s: ${shareText(blank)}`);
+  // The floor of any page that changes on every display refresh: what a frame costs this
+  // browser whatever is drawn in it.
+  await page.setContent('<div id="d" style="width:4px;height:4px"></div><script>let i = 0;' +
+    'const f = () => { d.style.background = (i++ & 1) ? "red" : "blue"; requestAnimationFrame(f); }; f();</script>');
+  await sleep(2000);
+  const floor = await shares(profile, Seconds);
+  console.log(`a 4-pixel element changed every animation frame, ${Seconds} s: ${shareText(floor)}`);
   await context.close();
   server.close();
 }

@@ -1,9 +1,12 @@
 #!/bin/bash
 # Measures the browser build (never run by ctest): the gzipped size of lullaway.js and
 # lullaway.wasm, and, in Debian's Chromium (headless, software rendering) on a page served from
-# 127.0.0.1, the time from navigation to the first frame on the canvas, the renderer process's
-# processor share while a screen waits for a key (the level announcement) and while the title's
-# marker runs, and the real-time period of the level-1 play tick from the canvas's frames.
+# 127.0.0.1, the time from navigation to the title's first frame and what it waited on, the
+# processor share of the renderer, GPU and audio processes (with frames and wake-ups a second)
+# while the title's marker runs and while a screen waits for a key (the level announcement), the
+# real-time period of the level-1 play tick from the canvas's frames, and in the same browser
+# about:blank and a page that changes 4 pixels every frame, the floors to compare with.
+# SECONDS_PER_MEASURE (20) sets how long each share is measured.
 #
 #   bench/web_page.sh [build-web]      (builds the web preset first when its page is missing)
 set -eu
