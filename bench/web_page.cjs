@@ -129,10 +129,12 @@ async function main() {
   const title = await shares(profile, Seconds);
   console.log(`title screen (marker running), ${Seconds} s: ${shareText(title)}; ${rates(before, await counts())}`);
   await page.keyboard.press('Space');
-  await sleep(3000);
+  // After the 10 s for which a key keeps the page listening for gamepads.
+  await sleep(12000);
   before = await counts();
   const waiting = await shares(profile, Seconds);
-  console.log(`level announcement waiting for Space, ${Seconds} s: ${shareText(waiting)}; ${rates(before, await counts())}`);
+  console.log(`level announcement waiting for Space, from 12 s after the key, ${Seconds} s: ${shareText(waiting)}; ` +
+              `${rates(before, await counts())}`);
 
   await page.keyboard.press('Space');
   await sleep(500);

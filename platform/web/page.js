@@ -231,12 +231,36 @@
       queue(`p${index} gone`);
     }
     if (seen.size > 0) padFrame = requestAnimationFrame(pollPads);
-    else document.body.classList.remove('pad');
+    else {
+      document.body.classList.remove('pad');
+      lookForPads();
+    }
   }
   function watchPads() { if (padFrame === null) padFrame = requestAnimationFrame(pollPads); }
-  window.addEventListener('gamepadconnected', watchPads);
-  window.addEventListener('touchstart', () => document.body.classList.remove('pad'), {capture: true, passive: true});
-  watchPads();
+  // Listening for pads costs the browser a frame loop of its own even with none connected, so
+  // the page listens only for a while after it opens and after each key or tap (a pad is seen
+  // only once one of its buttons is pressed anyway), and for as long as a pad is connected.
+  const LookForPadsMs = 10000;
+  const padLook = {on: false, timer: null};
+  function lookForPads() {
+    if (!padLook.on) {
+      window.addEventListener('gamepadconnected', watchPads);
+      padLook.on = true;
+    }
+    clearTimeout(padLook.timer);
+    padLook.timer = setTimeout(stopLookingForPads, LookForPadsMs);
+  }
+  function stopLookingForPads() {
+    if (padFrame !== null || padStates.size > 0) return;  // a pad is in use: looked at while connected
+    window.removeEventListener('gamepadconnected', watchPads);
+    padLook.on = false;
+  }
+  for (const type of ['keydown', 'pointerdown']) window.addEventListener(type, lookForPads, {capture: true, passive: true});
+  window.addEventListener('touchstart', () => {
+    document.body.classList.remove('pad');
+    lookForPads();
+  }, {capture: true, passive: true});
+  lookForPads();
 
   // --- Full screen -----------------------------------------------------------------------------
   // Where the Fullscreen API is missing (an iPhone's Safari) there is no button: the page is a

@@ -243,6 +243,8 @@ async function gamepad(context, base, work) {
     });
     await page.goto(`${base}?clock=${Clock}`);
     await waitFor(page, () => window.lullaway.modeledMs > 1500, 'the title screen');
+    // As the browser says when a pad's first button is pressed.
+    await page.evaluate(() => window.dispatchEvent(new Event('gamepadconnected')));
     const hold = (button, down) => page.evaluate(([b, d]) => {
       window.standInPad.buttons[b].pressed = d;
       window.standInPad.buttons[b].value = d ? 1 : 0;
