@@ -12,7 +12,7 @@
 
 #include "platform/script/recording_backend.h"
 #include "platform/script/script_writer.h"
-#include "support/scripted_player.h"
+#include "scripted_player.h"  // tests/app: the tests' player of whole games
 
 namespace {
 
@@ -27,13 +27,13 @@ Measured measure(int levelsToWin) {
     const std::filesystem::path file = dir / "game.rec";
     std::filesystem::current_path(dir);
     {
-        const platform::headless::Script script = platform::headless::parseScript("clock 12:00:00.00\nwait 1800000\n");
+        const platform::script::Script script = platform::script::parseScript("clock 12:00:00.00\nwait 1800000\n");
         platform::headless::ReplayResult result;
         game::gameState = {};
         gametest::ScriptedPlayer player(script, result, levelsToWin, "Ada");
-        platform::ScriptWriter writer(file.string());
+        platform::script::ScriptWriter writer(file.string());
         writer.start(script.startOfDay);
-        platform::RecordingBackend recorder(player, writer);
+        platform::script::RecordingBackend recorder(player, writer);
         try {
             platform::runProgram(recorder, script.startOfDay, app::runLullaway);
         } catch (const platform::headless::ScriptFinished&) {

@@ -7,8 +7,9 @@
 
 namespace platform::web {
 
-ReplayBackend::ReplayBackend(BrowserBackend& inner, script::Script script) : inner_(inner), script_(std::move(script)) {
-    inner_.ignorePlayer();
+ReplayBackend::ReplayBackend(BrowserBackend& inner, script::Script script)
+    : ForwardingBackend(inner), browser_(inner), script_(std::move(script)) {
+    browser_.ignorePlayer();
 }
 
 Nanos ReplayBackend::nextAt() const {
@@ -22,7 +23,7 @@ void ReplayBackend::playDue(Machine& machine) {
     for (; next_ < script_.commands.size() && script_.commands[next_].at <= machine.now(); ++next_) {
         const script::Command& command = script_.commands[next_];
         // A picture is the harness's affair: a recording never decides where the page writes.
-        if (command.kind == script::Command::Kind::Key) inner_.pressFromRecording(machine, command.key);
+        if (command.kind == script::Command::Kind::Key) browser_.pressFromRecording(machine, command.key);
         else if (command.kind == script::Command::Kind::Close) machine.stop(0);
     }
     if (machine.now() > script_.end) machine.stop(0);
@@ -30,12 +31,12 @@ void ReplayBackend::playDue(Machine& machine) {
 
 void ReplayBackend::keepPace(Machine& machine) {
     playDue(machine);
-    inner_.keepPace(machine);
+    ForwardingBackend::keepPace(machine);
 }
 
 Nanos ReplayBackend::idleUntil(Machine& machine, Nanos until) {
     playDue(machine);
-    return inner_.idleUntil(machine, std::min(until, nextAt()));
+    return ForwardingBackend::idleUntil(machine, std::min(until, nextAt()));
 }
 
 }  // namespace platform::web

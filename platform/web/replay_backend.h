@@ -7,21 +7,18 @@
 
 #include <cstddef>
 
-#include "platform/machine/backend.h"
+#include "platform/machine/forwarding_backend.h"
 #include "platform/script/script.h"
 #include "platform/web/web_backend.h"
 
 namespace platform::web {
 
-class ReplayBackend final : public Backend {
+class ReplayBackend final : public ForwardingBackend {
 public:
     ReplayBackend(BrowserBackend& inner, script::Script script);
 
     void keepPace(Machine& machine) override;
     Nanos idleUntil(Machine& machine, Nanos until) override;
-    void toneQueued(const QueuedTone& tone) override { inner_.toneQueued(tone); }
-    void fatalShown(Machine& machine, std::string_view message) override { inner_.fatalShown(machine, message); }
-    void programEnded(Machine& machine, int status) override { inner_.programEnded(machine, status); }
     void lineEditing(Machine&, bool) override {}  // the recording types the name
     int filesChanged(Machine&) override { return 0; }  // the replay's scores last as long as it
 
@@ -30,7 +27,7 @@ private:
     void playDue(Machine& machine);
     Nanos nextAt() const;
 
-    BrowserBackend& inner_;
+    BrowserBackend& browser_;
     script::Script script_;
     std::size_t next_ = 0;
 };
