@@ -19,4 +19,4 @@ js=$(gzip -9 -c "$build/page/lullaway.js" | wc -c)
 wasm=$(gzip -9 -c "$build/page/lullaway.wasm" | wc -c)
 echo "size: lullaway.js $(wc -c <"$build/page/lullaway.js") B, lullaway.wasm $(wc -c <"$build/page/lullaway.wasm") B;" \
      "gzipped $js + $wasm = $(( (js + wasm + 512) / 1024 )) KiB (limit 120 KiB)"
-NODE_PATH="$root/node_modules" node "$root/bench/web_page.cjs" "$build/page"
+NODE_PATH="$root/tests/web/node_modules" node "$root/bench/web_page.cjs" "$build/page"

@@ -1,33 +1,74 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, playing and testing Lullaway need, the browser
-# test's pinned npm packages, and the sources of zlib and libpng that the WebAssembly build
-# compiles (Debian ships them only for the native machine); with --bench also what the window
-# benchmark (bench/window_idle.sh) needs besides. Runs apt-get directly as root, through sudo
-# otherwise.
+# Installs what Lullaway needs, by what you want to do with it:
+#
+#     tools/install-deps.sh                  building and playing (the game, the harness, the package)
+#     tools/install-deps.sh --test           ... and the test tools
+#     tools/install-deps.sh --web            ... and the browser toolchain, its npm packages and sources
+#     tools/install-deps.sh --bench          ... and the benchmarks' references
+#
+# The options combine (the README's test command takes --test --web). Debian's packages go in
+# through apt-get, directly as root and through sudo otherwise; a package already installed is
+# left alone. A new dependency goes into the array of its tier, under the comment of its group.
 set -euo pipefail
 repo="$(cd "$(dirname "$0")/.." && pwd)"
 
-packages=(
-  cmake g++ make ninja-build pkg-config
-  libsdl2-dev libpng-dev
-  libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libgif-dev   # the harness's video export
-  libgtest-dev googletest
-  libx11-dev                                       # the window asks X what SDL does not say
-  xvfb evilwm xdotool imagemagick x11-utils        # the window's end-to-end test
-  dpkg-dev file lintian desktop-file-utils appstream mandoc   # the Debian package and its test
-  emscripten nodejs chromium                      # the browser build and its tests
-  bzip2 xz-utils                                  # unpacking the sources that build for the browser
+usage() { sed -n '2,7s/^# \{0,1\}//p' "$0"; }
+
+# --- The tiers --------------------------------------------------------------------------------
+
+# Building and playing: always.
+build_packages=(
+  cmake g++ make ninja-build pkg-config                       # the build
+  libsdl2-dev libx11-dev                                      # the window (Xlib answers what SDL does not)
+  libpng-dev                                                  # pictures: screenshots, the harness
+  libavcodec-dev libavformat-dev libavutil-dev libgif-dev     # the harness's video export (optional)
+  dpkg-dev file                                               # the Debian package (build-deb.sh)
 )
-if [ "${1:-}" = "--bench" ]; then
-  packages+=(dosbox libxtst-dev libxdamage-dev)   # the baseline, and XTEST presses seen by XDamage
-fi
+
+# --test: what the test suite runs besides the build.
+test_packages=(
+  libgtest-dev googletest                                     # the unit tests
+  libswscale-dev                                              # the video tests read films back as RGB
+  xvfb evilwm xdotool imagemagick x11-utils                   # the window's end-to-end tests
+  lintian desktop-file-utils appstream mandoc                 # the package test
+  clang                                                       # CI's second compiler (a -Werror build)
+)
+
+# --web: the browser build and its tests (with the npm packages and sources below).
+web_packages=(
+  emscripten                                                  # the compiler to WebAssembly
+  nodejs chromium                                             # the test programs, the page in a browser
+  bzip2 xz-utils                                              # unpacking the zlib and libpng sources
+)
+
+# --bench: the references the benchmarks measure against (bench/window_idle.sh).
+bench_packages=(
+  dosbox                                                      # the baseline: a busy DOS machine
+  xvfb xdotool libxtst-dev libxdamage-dev                     # XTEST presses seen by XDamage
+)
+
+packages=("${build_packages[@]}")
+web=false
+for option in "$@"; do
+  case "$option" in
+    --test) packages+=("${test_packages[@]}") ;;
+    --web) packages+=("${web_packages[@]}"); web=true ;;
+    --bench) packages+=("${bench_packages[@]}") ;;
+    -h | --help) usage; exit 0 ;;
+    *) echo "install-deps.sh: unknown option $option" >&2; usage >&2; exit 2 ;;
+  esac
+done
+
+# --- Debian's packages ------------------------------------------------------------------------
 
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
 # Debian's npm, unless the node already installed brings its own.
-command -v npm >/dev/null || missing+=(npm)
+if $web && ! command -v npm >/dev/null; then
+  missing+=(npm)
+fi
 if [ ${#missing[@]} -gt 0 ]; then
   as_root=()
   [ "$(id -u)" -eq 0 ] || as_root=(sudo)
@@ -36,18 +77,32 @@ if [ ${#missing[@]} -gt 0 ]; then
   "${as_root[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# zlib and libpng as Debian's own source packages, into .deps/ of the checkout. apt-get works
-# on a private list of source archives there, so the machine's apt setup stays as it is.
+$web || exit 0
+
+# --- The browser build's sources: zlib and libpng ----------------------------------------------
+
+# Debian ships them built for the native machine only, so the page's build compiles them from
+# Debian's own source packages, which go into .deps/src of the checkout. apt-get works on a
+# private list of source archives there, so the machine's apt setup stays as it is; the archive
+# is the one this machine already installs its packages from.
 deps="$repo/.deps"
 if [ ! -f "$deps/sources.done" ]; then
+  release=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  mirror=$(apt-get indextargets --format '$(TARGET_OF) $(RELEASE) $(COMPONENT) $(SITE)' 2>/dev/null |
+             awk -v release="$release" '$1 == "deb" && $2 == release && $3 == "main" {print $4; exit}')
+  if [ -z "$release" ] || [ -z "$mirror" ]; then
+    cat >&2 <<EOF
+install-deps.sh: this machine's apt has no Debian archive for the release '${release:-unknown}'
+with its main component, so the sources of zlib and libpng cannot be fetched from it.
+Add your Debian mirror to the apt sources (see sources.list(5), e.g. a "Types: deb" entry for
+Suites: ${release:-bookworm} and Components: main in /etc/apt/sources.list.d/debian.sources),
+run apt-get update, and run this script again. Or unpack those two source packages yourself
+as $deps/src/zlib and $deps/src/libpng and touch $deps/sources.done.
+EOF
+    exit 1
+  fi
   apt_dir="$deps/apt"
   mkdir -p "$apt_dir/lists/partial" "$apt_dir/cache/archives/partial" "$deps/src"
-  # The machine's own Debian mirror and release, so that a local mirror serves the sources too.
-  mirror=$(awk '/^URIs:/ && !/security/ {print $2; exit}' /etc/apt/sources.list.d/debian.sources 2>/dev/null || true)
-  [ -n "$mirror" ] || mirror=$(awk '$1 == "deb" && !/security/ {for (i = 2; i <= NF; i++) if ($i ~ /^[a-z]+:/) {print $i; exit}}' \
-                                 /etc/apt/sources.list 2>/dev/null || true)
-  [ -n "$mirror" ] || mirror=http://deb.debian.org/debian
-  release=$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")
   cat >"$apt_dir/sources.sources" <<SOURCES
 Types: deb-src
 URIs: $mirror
@@ -59,14 +114,21 @@ SOURCES
                -o Dir::State::Lists="$apt_dir/lists" -o Dir::Cache="$apt_dir/cache"
                -o Debug::NoLocking=1 -o APT::Sandbox::User="$(id -un)")
   apt-get "${apt_private[@]}" update -qq
-  rm -rf "$deps/src"/*
+  rm -rf "${deps:?}/src"/*
   (cd "$deps/src" && apt-get "${apt_private[@]}" source -qq zlib libpng1.6 >/dev/null)
   ln -sfn "$(cd "$deps/src" && ls -d zlib-*/ | head -1)" "$deps/src/zlib"
   ln -sfn "$(cd "$deps/src" && ls -d libpng1.6-*/ | head -1)" "$deps/src/libpng"
   touch "$deps/sources.done"
 fi
 
-# The browser test's driver, at the versions of package-lock.json.
-if [ ! -d "$repo/node_modules/playwright-core" ]; then
-  (cd "$repo" && npm ci --no-audit --no-fund --loglevel=error)
+# --- The browser test's npm packages ------------------------------------------------------------
+
+# At the versions of tests/web/package-lock.json: npm ci runs again whenever the lock changed
+# since it last ran (a stamp in node_modules holds the lock's hash).
+web_tests="$repo/tests/web"
+stamp="$web_tests/node_modules/.lullaway-lock.sha256"
+lock_hash=$(sha256sum "$web_tests/package-lock.json" | cut -d' ' -f1)
+if [ "$(cat "$stamp" 2>/dev/null)" != "$lock_hash" ]; then
+  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+  echo "$lock_hash" >"$stamp"
 fi

@@ -1,6 +1,6 @@
 # What the browser build needs besides the compiler: every object with C++ exceptions (the game
-# unwinds with them), zlib and libpng from Debian's sources (tools/install-deps.sh puts them in
-# .deps/src), and GoogleTest from Debian's googletest sources. Included by the top CMakeLists.txt
+# unwinds with them), zlib and libpng from Debian's sources (tools/install-deps.sh --web puts
+# them in .deps/src), and GoogleTest from Debian's googletest sources. Included by the top CMakeLists.txt
 # when the compiler is emscripten; everything here is compiled for WebAssembly.
 enable_language(C)
 add_compile_options(-fexceptions)
@@ -8,7 +8,7 @@ add_link_options(-fexceptions)
 
 set(LULLAWAY_WEB_SOURCES "${CMAKE_SOURCE_DIR}/.deps/src" CACHE PATH "Where the zlib and libpng sources are")
 if(NOT EXISTS "${LULLAWAY_WEB_SOURCES}/zlib/deflate.c" OR NOT EXISTS "${LULLAWAY_WEB_SOURCES}/libpng/png.c")
-  message(FATAL_ERROR "The zlib and libpng sources are missing from ${LULLAWAY_WEB_SOURCES}: run tools/install-deps.sh")
+  message(FATAL_ERROR "The zlib and libpng sources are missing from ${LULLAWAY_WEB_SOURCES}: run tools/install-deps.sh --web")
 endif()
 
 set(zlib_dir "${LULLAWAY_WEB_SOURCES}/zlib")
