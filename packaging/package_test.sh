@@ -1,9 +1,11 @@
 #!/bin/bash
-# The Debian package, end to end ($1: the build folder it may use, kept between runs so that a
-# second run rebuilds only what changed; $2: the AppStream id): packaging/build-deb.sh makes it, dpkg -x unpacks it
-# into a scratch root, and the test checks its name and fields, its exact list of files, the
-# menu entry, metainfo (and its screenshots), manual pages, icons and licence with their own
-# validators, runs the unpacked programs with --version, and has lintian find no error or warning. Without the Debian tools
+# The Debian packages, end to end ($1: the build folder it may use, kept between runs so that a
+# second run rebuilds only what changed; $2: the AppStream id): packaging/build-deb.sh makes the
+# game's package and the harness's (lullaway-replay), dpkg -x unpacks them into a scratch root,
+# and the test checks their names and fields (the game's depends on no video library, the
+# harness's on the game's), each one's exact list of files, the menu entry, metainfo (and its
+# screenshots), manual pages, icons and licence with their own validators, runs the unpacked
+# programs with --version, and has lintian find no error or warning in either. Without the Debian tools
 # it is skipped (status 77), except in CI, where a missing tool fails it.
 set -u
 
@@ -30,47 +32,72 @@ if ! "$source_dir/packaging/build-deb.sh" "$build_dir" >"$work/build.log" 2>&1; 
     echo "FAIL: the package was not built"
     exit 1
 fi
-deb=$(tail -n 1 "$work/build.log")
+game_deb=$(tail -n 2 "$work/build.log" | head -n 1)
+replay_deb=$(tail -n 1 "$work/build.log")
 
-# --- Its name and fields ------------------------------------------------------------------
-version=$(dpkg-deb -f "$deb" Version)
-arch=$(dpkg-deb -f "$deb" Architecture)
+# --- Their names and fields ------------------------------------------------------------------
+version=$(dpkg-deb -f "$game_deb" Version)
+arch=$(dpkg-deb -f "$game_deb" Architecture)
 changelog_version=$(sed -n '1s/^lullaway (\([^)]*\)).*/\1/p' "$source_dir/packaging/changelog")
 [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "version '$version' is not three numbers"
 [ "$version" = "$changelog_version" ] || fail "packaging/changelog's top entry is $changelog_version, the package $version"
 [ "$arch" = "$(dpkg --print-architecture)" ] || fail "architecture $arch"
-[ "$(basename "$deb")" = "lullaway_${version}_${arch}.deb" ] || fail "the package is named $(basename "$deb")"
-[ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "section $(dpkg-deb -f "$deb" Section)"
-depends=$(dpkg-deb -f "$deb" Depends)
-for library in libc6 libsdl2-2.0-0 libpng16-16 libstdc++6; do
-    [[ ", $depends" == *", $library ("* ]] || fail "Depends has no $library: $depends"
+for deb in "$game_deb" "$replay_deb"; do
+    name=$(dpkg-deb -f "$deb" Package)
+    [ "$(basename "$deb")" = "${name}_${version}_${arch}.deb" ] || fail "the package $name is named $(basename "$deb")"
+    [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$name's version is $(dpkg-deb -f "$deb" Version), the game's $version"
+    [ "$(dpkg-deb -f "$deb" Section)" = games ] || fail "$name's section is $(dpkg-deb -f "$deb" Section)"
 done
-ok "$(basename "$deb"): version $version, section games, depends on $depends"
+[ "$(dpkg-deb -f "$game_deb" Package)" = lullaway ] || fail "the game's package is $(dpkg-deb -f "$game_deb" Package)"
+[ "$(dpkg-deb -f "$replay_deb" Package)" = lullaway-replay ] || fail "the harness's package is $(dpkg-deb -f "$replay_deb" Package)"
+# requires LIBRARY...: each one is among the package's Depends.
+requires() {
+    local deb=$1 depends
+    shift
+    depends=$(dpkg-deb -f "$deb" Depends)
+    for library in "$@"; do
+        [[ ", $depends" == *", $library ("* ]] || fail "$(basename "$deb")'s Depends has no $library: $depends"
+    done
+}
+requires "$game_deb" libc6 libsdl2-2.0-0 libpng16-16 libstdc++6
+requires "$replay_deb" lullaway libc6 libpng16-16 libstdc++6
+game_depends=$(dpkg-deb -f "$game_deb" Depends)
+[[ "$game_depends" =~ (libav|libgif|libsw) ]] && fail "the game's package depends on a video library: $game_depends"
+[[ ", $(dpkg-deb -f "$replay_deb" Depends)" == *", lullaway (= $version)"* ]] || fail "lullaway-replay does not depend on the game's own version"
+ok "$(basename "$game_deb"): version $version, section games, depends on $game_depends"
+ok "$(basename "$replay_deb"): depends on $(dpkg-deb -f "$replay_deb" Depends)"
 
-# --- Its files ---------------------------------------------------------------------------------
+# --- Their files ---------------------------------------------------------------------------------
 icon_sizes="16 32 48 64 128 256 512"
 # The README's pictures, by the names its links give.
 pictures=$(grep -o '](docs/images/[a-z]*\.png)' "$source_dir/README.md" | sed 's|^](docs/images/||; s|)$||' | sort)
-root="$work/root"
-dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg -x"; exit 1; }
+# Each package's files, exactly; then both unpacked into one root, as a player has them.
 {
     echo usr/games/lullaway
-    echo usr/games/lullaway-replay
     echo "usr/share/applications/$app_id.desktop"
     for size in $icon_sizes; do echo "usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"; done
     echo "usr/share/metainfo/$app_id.metainfo.xml"
     echo usr/share/man/man6/lullaway.6.gz
-    echo usr/share/man/man6/lullaway-replay.6.gz
     for doc in README.md.gz DECISIONS.md.gz SCORE_FILE.md.gz REPLAY.md.gz copyright changelog.gz; do echo "usr/share/doc/lullaway/$doc"; done
     for picture in $pictures; do echo "usr/share/doc/lullaway/docs/images/$picture"; done
-} | sort >"$work/expected"
-(cd "$root" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/found"
-if diff "$work/expected" "$work/found" >"$work/files.diff"; then
-    ok "the package holds exactly its $(wc -l <"$work/expected") files"
-else
-    fail "the package's files differ from the expected ones (< missing, > unexpected):"
-    sed 's/^/  /' "$work/files.diff"
-fi
+} | sort >"$work/expected.lullaway"
+{
+    echo usr/games/lullaway-replay
+    echo usr/share/man/man6/lullaway-replay.6.gz
+    for doc in copyright changelog.gz; do echo "usr/share/doc/lullaway-replay/$doc"; done
+} | sort >"$work/expected.lullaway-replay"
+root="$work/root"
+for deb in "$game_deb" "$replay_deb"; do
+    name=$(dpkg-deb -f "$deb" Package)
+    dpkg-deb -x "$deb" "$work/$name" && dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg -x $deb"; exit 1; }
+    (cd "$work/$name" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/found.$name"
+    if diff "$work/expected.$name" "$work/found.$name" >"$work/files.diff"; then
+        ok "$name holds exactly its $(wc -l <"$work/expected.$name") files"
+    else
+        fail "$name's files differ from the expected ones (< missing, > unexpected):"
+        sed 's/^/  /' "$work/files.diff"
+    fi
+done
 for program in lullaway lullaway-replay; do
     [ -x "$root/usr/games/$program" ] || fail "usr/games/$program is not executable"
 done
@@ -207,7 +234,7 @@ for program in lullaway lullaway-replay; do
 done
 
 # --- lintian ----------------------------------------------------------------------------------------
-lintian -I --pedantic --fail-on error,warning "$deb" >"$work/lintian.log" 2>"$work/lintian.err"
+lintian -I --pedantic --fail-on error,warning "$game_deb" "$replay_deb" >"$work/lintian.log" 2>"$work/lintian.err"
 status=$?
 sed 's/^/  lintian: /' "$work/lintian.log"
 if [ "$status" -ne 0 ] || grep -q '^[EW]:' "$work/lintian.log"; then

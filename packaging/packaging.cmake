@@ -1,7 +1,9 @@
-# Installation and the Debian package: what `cmake --install` puts where (the two programs, the
+# Installation and the Debian packages: what `cmake --install` puts where (the two programs, the
 # desktop's menu entry, icons and metainfo, the manual pages, the documents) and how CPack makes
-# lullaway_X.Y.Z_amd64.deb of them. Included from the root CMakeLists.txt, after the programs.
-# packaging/build-deb.sh builds the package; packaging/package_test.sh checks it.
+# two packages of them: lullaway_X.Y.Z_amd64.deb, the game (component game), and
+# lullaway-replay_X.Y.Z_amd64.deb, the replay harness with its video export (component replay),
+# which depends on the game's. Included from the root CMakeLists.txt, after the programs.
+# packaging/build-deb.sh builds the packages; packaging/package_test.sh checks them.
 
 include(GNUInstallDirs)
 
@@ -9,6 +11,7 @@ set(LULLAWAY_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(LULLAWAY_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 set(LULLAWAY_INSTALL_GAMESDIR games)  # Debian's place for games, beside bin/ under the prefix
 set(LULLAWAY_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lullaway)
+set(LULLAWAY_INSTALL_REPLAY_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lullaway-replay)
 set(LULLAWAY_ICON_SIZES 16 32 48 64 128 256 512)
 # The AppStream component id, which also names the menu entry, the metainfo and the icons. It is
 # the reverse of the project's own domain, lullaway.org, with the game's name: it belongs to no
@@ -94,18 +97,23 @@ add_custom_target(lullaway_install_files ALL
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# Everything belongs to the game's package unless it says replay.
+set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 
-install(TARGETS lullaway lullaway-replay RUNTIME DESTINATION ${LULLAWAY_INSTALL_GAMESDIR})
-# A stripped install (cmake --install --strip, and the package) also drops the compiler's
-# version notes, as Debian's own packages do.
-install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    foreach(program lullaway lullaway-replay)
+# A stripped install (cmake --install --strip, and the packages) also drops the compiler's
+# version notes from each program and module, as Debian's own packages do.
+function(lullaway_install_binary target destination component)
+  install(TARGETS ${target} RUNTIME DESTINATION ${destination} COMPONENT ${component}
+                            LIBRARY DESTINATION ${destination} COMPONENT ${component})
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
       execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
-        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LULLAWAY_INSTALL_GAMESDIR}/\${program}\"
+        \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${destination}/$<TARGET_FILE_NAME:${target}>\"
         COMMAND_ERROR_IS_FATAL ANY)
-    endforeach()
-  endif()")
+    endif()" COMPONENT ${component})
+endfunction()
+lullaway_install_binary(lullaway ${LULLAWAY_INSTALL_GAMESDIR} game)
+lullaway_install_binary(lullaway-replay ${LULLAWAY_INSTALL_GAMESDIR} replay)
 
 # The menu entry starts the game by its full path, which is known only when installing (the
 # package installs under /usr whatever the build was configured with): /usr/games is not on
@@ -120,13 +128,16 @@ foreach(size ${LULLAWAY_ICON_SIZES})
           DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/icons/hicolor/${size}x${size}/apps)
 endforeach()
 install(FILES ${LULLAWAY_PACKAGING_OUT}/${LULLAWAY_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/metainfo)
-install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway.6.gz ${LULLAWAY_PACKAGING_OUT}/lullaway-replay.6.gz
-        DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway-replay.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT replay)
+# The documents stay with the game; REPLAY.md among them is also the format of the game's --record.
 list(TRANSFORM compressed_docs APPEND .gz)
 list(TRANSFORM compressed_docs PREPEND ${LULLAWAY_PACKAGING_OUT}/)
 install(FILES ${plain_docs} ${compressed_docs} ${LULLAWAY_PACKAGING_DIR}/copyright ${LULLAWAY_PACKAGING_OUT}/changelog.gz
         DESTINATION ${LULLAWAY_INSTALL_DOCDIR})
 install(DIRECTORY docs/images DESTINATION ${LULLAWAY_INSTALL_DOCDIR}/docs)
+install(FILES ${LULLAWAY_PACKAGING_DIR}/copyright ${LULLAWAY_PACKAGING_OUT}/changelog.gz
+        DESTINATION ${LULLAWAY_INSTALL_REPLAY_DOCDIR} COMPONENT replay)
 
 # --- The Debian package ------------------------------------------------------------------------
 
@@ -135,8 +146,16 @@ set(CPACK_PACKAGE_NAME lullaway)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: bring a bouncing ball to rest in time")
-set(CPACK_PACKAGE_DESCRIPTION [[
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_ALL game replay)
+set(CPACK_DEBIAN_PACKAGE_SOURCE lullaway)
+set(CPACK_DEBIAN_GAME_PACKAGE_NAME lullaway)
+set(CPACK_DEBIAN_REPLAY_PACKAGE_NAME lullaway-replay)
+# The harness replays the game's own recordings and reads its documents.
+set(CPACK_DEBIAN_REPLAY_PACKAGE_DEPENDS "lullaway (= ${PROJECT_VERSION})")
+# Each description's first line is its package's summary.
+set(CPACK_DEBIAN_GAME_DESCRIPTION [[
+arcade game: bring a bouncing ball to rest in time
 A 20 x 20 ball flies round a walled playfield and you bring it to rest
 with the arrow keys before the level's time runs out. Each level starts
 the ball faster, in a random diagonal direction; the ticks left when it
@@ -146,6 +165,14 @@ are kept with their players' names.
 The game lives in the world of the 640 x 350, 16-colour PC display, a
 tone speaker and a keyboard buffer, and plays in a crisp, aspect-correct
 window or full screen, with the keyboard or a gamepad.]])
+set(CPACK_DEBIAN_REPLAY_DESCRIPTION [[
+replay harness and video export for the game Lullaway
+lullaway-replay runs the game Lullaway without a window under a script of
+keys and waits, in modeled time and as fast as the processor allows, and
+prints its events: the same script always gives the same pictures, tones
+and files. A game recorded with lullaway --record replays to the pixel,
+and any replay can be filmed into an MP4, WebM or GIF video with its
+sound.]])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LULLAWAY_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
