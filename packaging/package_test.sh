@@ -14,7 +14,7 @@ skip() {
     [ -n "${CI:-}" ] && exit 1
     exit 77
 }
-for tool in dpkg-buildflags dpkg-shlibdeps dpkg-deb cpack gzip lintian desktop-file-validate appstreamcli mandoc identify convert; do
+for tool in dpkg-buildflags dpkg-shlibdeps dpkg-deb cpack gzip objdump lintian desktop-file-validate appstreamcli mandoc identify convert; do
     command -v "$tool" >/dev/null || skip "$tool is not installed"
 done
 
@@ -34,6 +34,8 @@ if ! "$source_dir/packaging/build-deb.sh" "$build_dir" >"$work/build.log" 2>&1; 
 fi
 game_deb=$(tail -n 2 "$work/build.log" | head -n 1)
 replay_deb=$(tail -n 1 "$work/build.log")
+# The harness's package has the video module where its build had FFmpeg and giflib.
+grep -qx 'LULLAWAY_VIDEO:BOOL=ON' "$build_dir/CMakeCache.txt" && video=true || video=false
 
 # --- Their names and fields ------------------------------------------------------------------
 version=$(dpkg-deb -f "$game_deb" Version)
@@ -64,6 +66,9 @@ requires "$replay_deb" lullaway libc6 libpng16-16 libstdc++6
 game_depends=$(dpkg-deb -f "$game_deb" Depends)
 [[ "$game_depends" =~ (libav|libgif|libsw) ]] && fail "the game's package depends on a video library: $game_depends"
 [[ ", $(dpkg-deb -f "$replay_deb" Depends)" == *", lullaway (= $version)"* ]] || fail "lullaway-replay does not depend on the game's own version"
+if $video && ! [[ "$(dpkg-deb -f "$replay_deb" Depends)" =~ libavcodec.*libgif ]]; then
+    fail "lullaway-replay's video module does not bring FFmpeg and giflib: $(dpkg-deb -f "$replay_deb" Depends)"
+fi
 ok "$(basename "$game_deb"): version $version, section games, depends on $game_depends"
 ok "$(basename "$replay_deb"): depends on $(dpkg-deb -f "$replay_deb" Depends)"
 
@@ -83,6 +88,7 @@ pictures=$(grep -o '](docs/images/[a-z]*\.png)' "$source_dir/README.md" | sed 's
 } | sort >"$work/expected.lullaway"
 {
     echo usr/games/lullaway-replay
+    $video && echo usr/lib/lullaway/lullaway-video.so
     echo usr/share/man/man6/lullaway-replay.6.gz
     for doc in copyright changelog.gz; do echo "usr/share/doc/lullaway-replay/$doc"; done
 } | sort >"$work/expected.lullaway-replay"
@@ -100,6 +106,10 @@ for deb in "$game_deb" "$replay_deb"; do
 done
 for program in lullaway lullaway-replay; do
     [ -x "$root/usr/games/$program" ] || fail "usr/games/$program is not executable"
+    # Only the video module loads FFmpeg and giflib, and only for --video.
+    if objdump -p "$root/usr/games/$program" | grep -E 'NEEDED +(libav|libgif|libsw)' >"$work/needed"; then
+        fail "$program itself needs a video library: $(tr -s ' \n' ' ' <"$work/needed")"
+    fi
 done
 # Debian's policy: documents over 4 kB compressed; the README's pictures where its links lead.
 for doc in "$root"/usr/share/doc/lullaway/*; do

@@ -9,7 +9,6 @@ include(GNUInstallDirs)
 
 set(LULLAWAY_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(LULLAWAY_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
-set(LULLAWAY_INSTALL_GAMESDIR games)  # Debian's place for games, beside bin/ under the prefix
 set(LULLAWAY_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lullaway)
 set(LULLAWAY_INSTALL_REPLAY_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lullaway-replay)
 set(LULLAWAY_ICON_SIZES 16 32 48 64 128 256 512)
@@ -114,6 +113,9 @@ function(lullaway_install_binary target destination component)
 endfunction()
 lullaway_install_binary(lullaway ${LULLAWAY_INSTALL_GAMESDIR} game)
 lullaway_install_binary(lullaway-replay ${LULLAWAY_INSTALL_GAMESDIR} replay)
+if(LULLAWAY_VIDEO)
+  lullaway_install_binary(lullaway_video_module ${LULLAWAY_INSTALL_MODULEDIR} replay)
+endif()
 
 # The menu entry starts the game by its full path, which is known only when installing (the
 # package installs under /usr whatever the build was configured with): /usr/games is not on

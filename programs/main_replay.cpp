@@ -6,7 +6,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
-#include <optional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,9 +14,7 @@
 #include "app/program.h"
 #include "programs/replay_options.h"
 #include "platform/headless/replay.h"
-#ifdef LULLAWAY_VIDEO
-#include "video/video_export.h"
-#endif
+#include "programs/video_loader.h"
 
 int main(int argc, char** argv) {
     const programs::ReplayCommand command = programs::readReplayCommand(std::vector<std::string>(argv + 1, argv + argc));
@@ -40,24 +38,18 @@ int main(int argc, char** argv) {
     }
 
     // The video is set up before anything runs, so that a name it cannot use stops everything.
+    // Only then is the video export loaded at all.
     platform::headless::RunWatcher* watcher = nullptr;
-#ifdef LULLAWAY_VIDEO
-    std::optional<platform::video::VideoExport> video;
+    std::unique_ptr<platform::video::Filming> video;
     if (!command.video.empty()) {
-        try {
-            video.emplace(command.video, command.height != 0 ? command.height : platform::video::DefaultHeight, script.end);
-        } catch (const platform::video::VideoError& error) {
-            std::cerr << "lullaway-replay: " << error.what() << "\n";
+        std::string error;
+        video = programs::openFilm(command.video, command.height, script.end, error);
+        if (!video) {
+            std::cerr << "lullaway-replay: " << error << "\n";
             return 2;
         }
         watcher = &video->watcher();
     }
-#else
-    if (!command.video.empty()) {
-        std::cerr << "lullaway-replay: this build makes no videos\n";
-        return 2;
-    }
-#endif
 
     const platform::headless::ReplayResult result =
         platform::headless::streamReplay(script, app::runLullaway, std::cout, watcher);
@@ -68,15 +60,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (result.exitStatus != 0) return result.exitStatus;  // unfinished, a video takes no file name
-#ifdef LULLAWAY_VIDEO
     if (video) {
-        try {
-            video->finish();
-        } catch (const platform::video::VideoError& error) {
-            std::cerr << "lullaway-replay: " << error.what() << "\n";
+        if (const std::string error = video->finish(); !error.empty()) {
+            std::cerr << "lullaway-replay: " << error << "\n";
             return 2;
         }
     }
-#endif
     return 0;
 }

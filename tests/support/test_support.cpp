@@ -134,8 +134,10 @@ std::string quoted(const std::string& word) {
 
 }  // namespace
 
-HarnessRun runHarness(const std::vector<std::string>& args) {
-    std::string command = quoted(LULLAWAY_REPLAY);
+HarnessRun runHarness(const std::vector<std::string>& args) { return runProgram(LULLAWAY_REPLAY, args); }
+
+HarnessRun runProgram(const std::string& program, const std::vector<std::string>& args) {
+    std::string command = quoted(program);
     for (const std::string& arg : args) command += " " + quoted(arg);
     command += " >harness.out 2>harness.err </dev/null";
     const int status = std::system(command.c_str());

@@ -69,6 +69,9 @@ struct HarnessRun {
     std::string err;      // standard error
 };
 
+// Runs `program` in the current directory with these arguments; its output goes through the
+// files harness.out and harness.err there.
+HarnessRun runProgram(const std::string& program, const std::vector<std::string>& args);
 // Runs lullaway-replay in the current directory with these arguments.
 HarnessRun runHarness(const std::vector<std::string>& args);
 // Writes `script` to replay.script in the current directory and runs the harness on it.
