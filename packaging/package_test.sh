@@ -88,7 +88,7 @@ pictures=$(grep -o '](docs/images/[a-z]*\.png)' "$source_dir/README.md" | sed 's
 } | sort >"$work/expected.lullaway"
 {
     echo usr/games/lullaway-replay
-    $video && echo usr/lib/lullaway/lullaway-video.so
+    $video && echo usr/lib/games/lullaway/lullaway-video.so
     echo usr/share/man/man6/lullaway-replay.6.gz
     for doc in copyright changelog.gz; do echo "usr/share/doc/lullaway-replay/$doc"; done
 } | sort >"$work/expected.lullaway-replay"
@@ -242,6 +242,17 @@ for program in lullaway lullaway-replay; do
         fail "$program --version: status $status, '$said' (wanted '$program $version' and LICENSE's copyright line)"
     fi
 done
+# The unpacked harness finds its video module where the package put it.
+if $video; then
+    mkdir "$work/film"
+    echo "wait 100" >"$work/film/one.script"
+    if (cd "$work/film" && timeout 60 "$root/usr/games/lullaway-replay" one.script --video one.gif --height 240 >/dev/null 2>"$work/film.err") &&
+        [ -s "$work/film/one.gif" ]; then
+        ok "the unpacked lullaway-replay films with its module"
+    else
+        fail "the unpacked lullaway-replay --video: $(cat "$work/film.err")"
+    fi
+fi
 
 # --- lintian ----------------------------------------------------------------------------------------
 lintian -I --pedantic --fail-on error,warning "$game_deb" "$replay_deb" >"$work/lintian.log" 2>"$work/lintian.err"

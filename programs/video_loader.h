@@ -1,5 +1,5 @@
 // How lullaway-replay reaches its video export: the shared module lullaway-video.so at one place
-// fixed relative to the program's own file, LULLAWAY_VIDEO_MODULE (../lib/lullaway/ from the
+// fixed relative to the program's own file, LULLAWAY_VIDEO_MODULE (../lib/games/lullaway/ from the
 // folder the program is in, in the build as installed), opened only for --video. Nothing that
 // a script or a command line says decides what is loaded.
 #pragma once

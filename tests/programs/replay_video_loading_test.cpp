@@ -1,5 +1,5 @@
 // lullaway-replay loads its video export only for --video, and only from its one place beside
-// the program (lib/lullaway/lullaway-video.so, a folder up from the program's own): a copy of
+// the program (lib/games/lullaway/lullaway-video.so, a folder up from the program's own): a copy of
 // the program without it replays all the same, and --video then says why there is no video.
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ TEST(ReplayProgram, LoadsTheVideoExportOnlyForAVideoAndOnlyFromBesideItself) {
     const testsupport::HarnessRun video = testsupport::runProgram(program, {"replay.script", "--video", "run.mp4"});
     EXPECT_EQ(video.exitStatus, 2);
 #if LULLAWAY_VIDEO_BUILT
-    const std::string module = (here / "lib/lullaway/lullaway-video.so").string();
+    const std::string module = (here / "lib/games/lullaway/lullaway-video.so").string();
     EXPECT_TRUE(video.err.starts_with("lullaway-replay: cannot load the video export: " + module + ": ")) << video.err;
 #else
     EXPECT_EQ(video.err, "lullaway-replay: this build has no video export: it was made without FFmpeg and giflib\n");
