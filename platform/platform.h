@@ -102,6 +102,10 @@ int persistFiles();
 
 // Stops the sound, closes the window and ends the program with status 0. Does not return.
 [[noreturn]] void endProgram();
+// Ends the program as endProgram does when the window was closed (or the program interrupted)
+// while a line was typed: readLine then gave the line as typed so far, as Enter would, and its
+// caller calls this once it has stored what it asked for. Returns at once otherwise.
+void endIfClosed();
 // The fatal error report: "<message> in module LULLAWAY at address SSSS:OOOO", an empty line,
 // "Hit any key to return to system", a wait for one key, then the program ends with status 1.
 // The two numbers only tell which step failed.

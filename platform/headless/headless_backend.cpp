@@ -30,7 +30,8 @@ void HeadlessBackend::carryOutDue(Machine& machine) {
         scheduleNext();
         carryOut(machine, command);
     }
-    if (next_ == script_.commands.size() && script_.end < machine.now()) {
+    // A close held during the name entry lets the program store the name and end by itself.
+    if (next_ == script_.commands.size() && script_.end < machine.now() && !machine.closeHeld()) {
         keepScreen(machine);
         throw ScriptFinished{};
     }
@@ -55,7 +56,7 @@ void HeadlessBackend::carryOut(Machine& machine, const script::Command& command)
             break;
         }
         case script::Command::Kind::Close:
-            machine.stop(0);  // as the window's close does
+            machine.close();  // as the window's close does
     }
 }
 

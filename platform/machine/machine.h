@@ -54,6 +54,15 @@ public:
     void waitUntil(Nanos t);
     // Ends the program: the backend silences and closes, then ProgramEnd unwinds the stack.
     [[noreturn]] void stop(int status);
+    // A close from outside the game: the window's close, SIGINT or SIGTERM, a script's `close`.
+    // It ends the program at once with status 0, as stop(0), unless a line is being typed: then
+    // the close is held, the line editor ends the line as Enter would, and the program ends once
+    // the line's caller has stored it (endIfClosed), or at its next wait for a key. A player who
+    // closes the window during the name entry means to leave, not to throw the score away.
+    void close();
+    // The line editor holds closes for as long as it runs.
+    void holdCloses(bool holding) { holdingCloses_ = holding; }
+    bool closeHeld() const { return closeHeld_; }
     // Reads the clock. A reading that follows the last one with nothing in between, and would
     // give the same value, can only be part of a wait on the clock: time moves on to the clock's
     // next tick at once, so such a wait costs one sleep instead of hundreds of readings.
@@ -81,6 +90,8 @@ private:
     std::uint64_t spendsAtEmptyPoll_ = 0;
     bool polledEmpty_ = false;
     bool stopping_ = false;
+    bool holdingCloses_ = false;
+    bool closeHeld_ = false;
     Spent spentOn_ = Spent::Work;
 };
 

@@ -140,4 +140,8 @@ int persistFiles() {
 
 void endProgram() { machine().stop(0); }
 
+void endIfClosed() {
+    if (machine().closeHeld()) endProgram();
+}
+
 }  // namespace platform
