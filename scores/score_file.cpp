@@ -66,7 +66,12 @@ void releaseLock() {
     platform::fatalError(message, Segment, step);
 }
 
-[[noreturn]] void fail(int error, Step step) { report(messageForError(error), step); }
+// The report's message says what failed in the game's words; standard error also says which
+// file and the system's reason.
+[[noreturn]] void failOn(const std::string& path, int error, Step step, const char* reason = nullptr) {
+    std::fprintf(stderr, "lullaway: %s: %s\n", path.c_str(), reason != nullptr ? reason : std::strerror(error));
+    report(messageForError(error), step);
+}
 
 // Writes all bytes; the error number of the failure, or 0. A disk that takes fewer bytes than
 // were written is full.
@@ -114,17 +119,6 @@ mode_t currentUmask() {
     return mask;
 }
 
-// Rewrites the existing file in place: only when its directory refuses a new file but the file
-// itself may be written, so that a score file in a shared read-only directory still takes scores.
-void rewriteInPlace(const std::string& target, const std::string& bytes) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) fail(errno, OpenInPlace);
-    if (const int error = writeAll(fd, bytes)) fail(closeAfter(fd, error), WriteInPlace);
-    if (const int error = flush(fd)) fail(closeAfter(fd, error), FlushInPlace);
-    if (const int error = closeAfter(fd, 0)) fail(error, CloseInPlace);
-    if (const int error = platform::persistFiles()) fail(error, Persist);
-}
-
 std::string directoryOf(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
@@ -166,8 +160,8 @@ public:
     LockWaiter(const LockWaiter&) = delete;
     LockWaiter& operator=(const LockWaiter&) = delete;
 
-    // Whether the flock on `lockFd` was taken within `millis` of real time.
-    bool lockWithin(int lockFd, int millis) {
+    // Whether the flock (`operation`) on `lockFd` was taken within `millis` of real time.
+    bool lockWithin(int lockFd, int operation, int millis) {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(millis);
         for (;;) {
@@ -179,13 +173,36 @@ public:
                 while (::read(watch_, events, sizeof events) > 0) {
                 }
             }
-            if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) return true;
+            if (::flock(lockFd, operation | LOCK_NB) == 0) return true;
         }
     }
 
 private:
     int watch_;
 };
+
+// Takes a flock (`operation`: LOCK_EX or LOCK_SH) on `fd`, waiting up to three seconds of the
+// game's clock when another program holds it, woken by the changes in `directory`. True when
+// taken; false on a file system without locks, or when the time ran out (`timedOut`).
+bool takeLock(int fd, int operation, const std::string& directory, bool& timedOut) {
+    timedOut = false;
+    int taken = ::flock(fd, operation | LOCK_NB);
+    while (taken != 0 && errno == EINTR) taken = ::flock(fd, operation | LOCK_NB);
+    if (taken != 0 && errno == EWOULDBLOCK) {
+        // Another game is rewriting. The clock is read only now, so that a lock found free costs
+        // no modeled time. Each slice blocks in real time, which another program takes in either
+        // build, and then passes through the platform: the window handles its events, and the
+        // harness's time goes on by whole slices.
+        LockWaiter waiter(directory);
+        const float start = platform::clockSeconds();
+        while (taken != 0 && secondsSince(start) < LockPatienceSeconds) {
+            if (waiter.lockWithin(fd, operation, LockSliceMillis)) taken = 0;
+            else platform::busyPause(LockSliceCounts);
+        }
+        timedOut = taken != 0;
+    }
+    return taken == 0;
+}
 
 // Takes the advisory lock on the directory that holds the score file: an exclusive flock, which
 // the kernel drops when the process ends, however it ends. Waits up to three seconds for another
@@ -202,30 +219,71 @@ bool lockDirectory(const std::string& directory) {
             if (fd >= 0) ::close(fd);
         }
     } unlocked{fd};
-    int taken = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (taken != 0 && errno == EINTR) taken = ::flock(fd, LOCK_EX | LOCK_NB);
-    if (taken != 0 && errno == EWOULDBLOCK) {
-        // Another game is rewriting. The clock is read only now, so that a rewrite that finds the
-        // lock free costs no modeled time. Each slice blocks in real time, which another program
-        // takes in either build, and then passes through the platform: the window handles its
-        // events, and the harness's time goes on by whole slices.
-        LockWaiter waiter(directory);
-        const float start = platform::clockSeconds();
-        while (taken != 0 && secondsSince(start) < LockPatienceSeconds) {
-            if (waiter.lockWithin(fd, LockSliceMillis)) taken = 0;
-            else platform::busyPause(LockSliceCounts);
-        }
-        if (taken != 0) {
+    bool timedOut = false;
+    if (!takeLock(fd, LOCK_EX, directory, timedOut)) {
+        if (timedOut) {
             std::fprintf(stderr,
                          "lullaway: the score file's directory stayed locked by another program for %g s; "
                          "writing %s without the lock\n",
                          static_cast<double>(LockPatienceSeconds), ScoreFileName);
             std::fflush(stderr);
         }
+        return false;  // no locks on this file system, or none in time
     }
-    if (taken != 0) return false;  // no locks on this file system, or none in time
     heldLock = std::exchange(unlocked.fd, -1);
     return true;
+}
+
+// pwrite of all bytes at `offset`; the error number of the failure, or 0.
+int writeAllAt(int fd, std::string_view bytes, off_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Rewrites the existing file in place: only when its directory refuses a new file but the file
+// itself may be written, so that a score file in a shared read-only directory still takes scores.
+// No moment shows fewer than the old ten or the new ten entries, to a reader or after a crash:
+//   1. a new table longer than the old file first makes its room: byte 26s after the old end,
+//      which the reader never reads (it stops at the first one), so the file still reads as the
+//      old table; a disk that cannot take them is found here, and the old length is put back;
+//   2. one write puts the new table over the old bytes from the start, followed by one byte 26
+//      when the old file was longer: from then on the file reads as the new table, and the old
+//      bytes behind it are never read;
+//   3. the file is shortened to the new table and flushed.
+// Readers take a shared lock on the file, this an exclusive one for the few writes, so that no
+// reader takes in the bytes of a write half done.
+void rewriteInPlace(const std::string& target, const std::string& bytes) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) failOn(target, errno, OpenInPlace);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) failOn(target, closeAfter(fd, errno), OpenInPlace);
+    if (!S_ISREG(info.st_mode)) failOn(target, closeAfter(fd, EACCES), OpenInPlace);
+    bool timedOut = false;
+    (void)takeLock(fd, LOCK_EX, directoryOf(target), timedOut);  // readers wait a write's length at most
+
+    const off_t oldSize = info.st_size;
+    const off_t newSize = static_cast<off_t>(bytes.size());
+    if (newSize > oldSize) {
+        const std::string room(static_cast<std::size_t>(newSize - oldSize), '\x1a');
+        if (const int error = writeAllAt(fd, room, oldSize)) {
+            (void)::ftruncate(fd, oldSize);
+            failOn(target, closeAfter(fd, error), WriteInPlace);
+        }
+    }
+    const std::string table = newSize < oldSize ? bytes + '\x1a' : bytes;
+    if (const int error = writeAllAt(fd, table, 0)) failOn(target, closeAfter(fd, error), WriteInPlace);
+    if (const int error = flush(fd)) failOn(target, closeAfter(fd, error), FlushInPlace);
+    // The table is whole before this; a file that cannot be shortened still reads as it.
+    if (newSize < oldSize && ::ftruncate(fd, newSize) == 0) (void)flush(fd);
+    if (const int error = closeAfter(fd, 0)) failOn(target, error, CloseInPlace);
+    if (const int error = platform::persistFiles()) failOn(target, error, Persist);
 }
 
 // Holds the score file's lock for its life, when there is one to be had.
@@ -293,12 +351,12 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
     // player's back. Mode bits count even for a user (root) whom the system lets write anything.
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) fail(errno, CheckTarget);
+    if (!exists && errno != ENOENT) failOn(target, errno, CheckTarget);
     if (exists) {
-        if (S_ISDIR(old.st_mode)) fail(EISDIR, CheckTarget);
-        if (!S_ISREG(old.st_mode)) fail(EACCES, CheckTarget);
-        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail(EACCES, CheckTarget);
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) fail(errno, CheckTarget);
+        if (S_ISDIR(old.st_mode)) failOn(target, EISDIR, CheckTarget);
+        if (!S_ISREG(old.st_mode)) failOn(target, EACCES, CheckTarget);
+        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) failOn(target, EACCES, CheckTarget);
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) failOn(target, errno, CheckTarget);
     }
 
     // Without the lock another game may be writing its new file right now: nothing is removed.
@@ -309,7 +367,7 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
     if (fd < 0) {
         const int error = errno;
         if (exists && (error == EACCES || error == EPERM)) return rewriteInPlace(target, bytes);
-        fail(error, CreateNew);
+        failOn(target, error, CreateNew);
     }
     // Locked while it is written, so that another game's clean-up can tell it from a leftover
     // (nobody else has the file yet, so this cannot wait).
@@ -319,7 +377,7 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
 
     auto abandon = [&](int error, Step step) {
         ::unlink(temporary.c_str());
-        fail(error, step);
+        failOn(target, error, step);
     };
     if (const int error = writeAll(fd, bytes)) abandon(closeAfter(fd, error), WriteNew);
     if (const int error = flush(fd)) abandon(closeAfter(fd, error), FlushNew);
@@ -333,7 +391,7 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
         ::close(dirFd);
     }
     // Where the platform keeps files elsewhere (a browser's storage), the game waits until it has.
-    if (const int error = platform::persistFiles()) fail(error, Persist);
+    if (const int error = platform::persistFiles()) failOn(target, error, Persist);
 }
 
 // The whole file, or false with errno saying why.
@@ -398,18 +456,22 @@ HighScoreTable readScoreFile() {
     // Not blocking on open, so that a pipe or device put in the file's place cannot hang the game.
     const int fd = ::open(ScoreFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) return resetTable();  // a fresh install has no file yet
-    if (fd < 0) fail(errno, OpenForReading);
+    if (fd < 0) failOn(ScoreFileName, errno, OpenForReading);
 
     struct stat info {};
-    if (::fstat(fd, &info) != 0) fail(closeAfter(fd, errno), Reading);
-    if (!S_ISREG(info.st_mode)) fail(closeAfter(fd, EACCES), NotAFile);
+    if (::fstat(fd, &info) != 0) failOn(ScoreFileName, closeAfter(fd, errno), Reading);
+    if (!S_ISREG(info.st_mode)) failOn(ScoreFileName, closeAfter(fd, EACCES), NotAFile, "not a regular file");
+    // A rewrite in place (in a directory that refuses new files) holds the file's lock for its
+    // few writes: the table is read whole, not half rewritten.
+    bool timedOut = false;
+    (void)takeLock(fd, LOCK_SH, directoryOf(targetPath()), timedOut);
 
     std::string bytes;
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail(closeAfter(fd, errno), Reading);
+        if (n < 0) failOn(ScoreFileName, closeAfter(fd, errno), Reading);
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
         // Nothing after a Ctrl-Z is read, so a long tail behind one need not be loaded.
