@@ -99,20 +99,6 @@ int closeAfter(int fd, int earlier) {
     return earlier != 0 ? earlier : closed;
 }
 
-// The file a rewrite replaces: a symbolic link is followed, so that a score file kept elsewhere
-// through a link stays where it is and the link stays a link.
-std::string targetPath() {
-    struct stat link {};
-    if (::lstat(ScoreFileName, &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* resolved = ::realpath(ScoreFileName, nullptr)) {
-            std::string path = resolved;
-            std::free(resolved);
-            return path;
-        }
-    }
-    return ScoreFileName;
-}
-
 mode_t currentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
@@ -127,6 +113,52 @@ std::string directoryOf(const std::string& path) {
 std::string nameOf(const std::string& path) {
     const std::string::size_type slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Whether the system would follow the link at `link` (already lstat'ed as `info`) under the rule
+// of fs.protected_symlinks, whether or not this system applies it: a link in a sticky directory
+// that anyone may write is followed only when the player owns it or the directory's owner does.
+// Anyone may plant a link in such a directory, and a link of another user's there, named
+// lullaway.scr, would make the player's game rewrite whatever file of the player's it names.
+bool mayFollow(const std::string& link, const struct stat& info) {
+    struct stat directory {};
+    if (::stat(directoryOf(link).c_str(), &directory) != 0) return false;
+    const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+    return !shared || info.st_uid == ::geteuid() || info.st_uid == directory.st_uid;
+}
+
+// The file the score file's name stands for: itself, or the end of its chain of symbolic links,
+// each followed only where the system would follow it; a dangling link gives the file it would
+// name, which the first rewrite makes (the link stays a link). Nothing when a link may not be
+// followed (too many links count as one that may not).
+std::optional<std::string> targetPath() {
+    std::string path = ScoreFileName;
+    for (int links = 0; links < 40; ++links) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            // A real file, or nothing yet: the whole path, so that the lock and the new file
+            // are where the file is.
+            if (links == 0) return path;
+            if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+                path = resolved;
+                std::free(resolved);
+            }
+            return path;
+        }
+        if (!mayFollow(path, info)) return std::nullopt;
+        std::string to(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
+        const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+        if (n <= 0) return std::nullopt;
+        to.resize(static_cast<std::size_t>(n));
+        path = to.front() == '/' || path.find('/') == std::string::npos ? to : directoryOf(path) + "/" + to;
+    }
+    return std::nullopt;
+}
+
+// The file a rewrite or a read goes to; a link that may not be followed stops the program here.
+std::string followedTarget(Step step) {
+    if (std::optional<std::string> target = targetPath()) return *target;
+    failOn(ScoreFileName, EACCES, step, "a link that another user made in a shared directory; not followed");
 }
 
 // How long a game waits for another's lock, and the slices of the wait: in each, the game
@@ -372,7 +404,11 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
     // Locked while it is written, so that another game's clean-up can tell it from a leftover
     // (nobody else has the file yet, so this cannot wait).
     (void)::flock(fd, LOCK_EX | LOCK_NB);
-    // The new file gets the old one's permissions, or those a newly made file would have.
+    // The new file keeps the old one's owner and group where the player may give them (root
+    // playing once in another user's directory leaves the file that user's; a player keeps a
+    // shared file's group if a member of it), then gets its permissions, or those a newly made
+    // file would have (after the owner, which may clear the set-id bits).
+    if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     (void)::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~currentUmask()));
 
     auto abandon = [&](int error, Step step) {
@@ -428,7 +464,7 @@ bool namesTheScoreFile(const std::string& path) {
         return std::filesystem::weakly_canonical(std::filesystem::absolute(name, failed), failed);
     };
     const std::filesystem::path here = place(path);
-    const std::filesystem::path scores = place(targetPath());
+    const std::filesystem::path scores = place(targetPath().value_or(ScoreFileName));
     return !failed && here == scores;
 }
 
@@ -453,8 +489,9 @@ const char* messageForError(int error) {
 }
 
 HighScoreTable readScoreFile() {
+    const std::string target = followedTarget(OpenForReading);
     // Not blocking on open, so that a pipe or device put in the file's place cannot hang the game.
-    const int fd = ::open(ScoreFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) return resetTable();  // a fresh install has no file yet
     if (fd < 0) failOn(ScoreFileName, errno, OpenForReading);
 
@@ -464,7 +501,7 @@ HighScoreTable readScoreFile() {
     // A rewrite in place (in a directory that refuses new files) holds the file's lock for its
     // few writes: the table is read whole, not half rewritten.
     bool timedOut = false;
-    (void)takeLock(fd, LOCK_SH, directoryOf(targetPath()), timedOut);
+    (void)takeLock(fd, LOCK_SH, directoryOf(target), timedOut);
 
     std::string bytes;
     char buffer[4096];
@@ -485,13 +522,13 @@ HighScoreTable readScoreFile() {
 }
 
 void updateScoreFile(const std::function<std::optional<HighScoreTable>(const HighScoreTable& now)>& change) {
-    const std::string target = targetPath();
+    const std::string target = followedTarget(CheckTarget);
     const ScoreFileLock lock(directoryOf(target));
     if (const std::optional<HighScoreTable> changed = change(readScoreFile())) rewrite(target, *changed, lock.held());
 }
 
 void writeScoreFile(const HighScoreTable& table) {
-    const std::string target = targetPath();
+    const std::string target = followedTarget(CheckTarget);
     const ScoreFileLock lock(directoryOf(target));
     rewrite(target, table, lock.held());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include "platform/headless/replay.h"
 #include "scores/score_file.h"
 #include "support/test_support.h"
+#include "support/unprivileged.h"
 
 namespace scores {
 namespace {
@@ -226,17 +228,26 @@ TEST(ScoreFile, AMissingDirectoryReadsAsTheResetTable) {
 }
 
 TEST(ScoreFile, AWritableFileInADirectoryThatRefusesNewFilesIsRewrittenInPlace) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may make files in any directory";
+    // Root may make files in any directory: the game's part runs as nobody then.
     testsupport::ScopedWorkDir dir;
+    testsupport::openToPlayer(".");
     fs::create_directory("shared");
     writeFile("shared/lullaway.scr", scoreFileBytes(resetTable()));
+    chmod("shared/lullaway.scr", 0666);
     chmod("shared", 0555);
-    fs::current_path("shared");
-    const Ending e = runOnMachine([] { writeScoreFile(someTable()); });
-    fs::current_path("..");
+    const ino_t inode = testsupport::inodeOf("shared/lullaway.scr");
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!testsupport::becomeUnprivileged() || chdir("shared") != 0) _exit(3);
+        const auto result = platform::headless::replay("wait 100\n", [] { writeScoreFile(someTable()); });
+        _exit(result.programStatus.value_or(4));
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
     chmod("shared", 0755);
-    EXPECT_EQ(e.status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(readFile("shared/lullaway.scr"), scoreFileBytes(someTable()));
+    EXPECT_EQ(testsupport::inodeOf("shared/lullaway.scr"), inode);
 }
 
 TEST(ScoreFile, OperatingSystemErrorsMapToTheGamesMessages) {
