@@ -51,12 +51,16 @@ enum Step : std::uint16_t {
     Persist = 0x12A6,
 };
 
-// The lock this game holds on the score file's directory: its descriptor, or -1.
+// The locks this game holds: on the score file's directory, and on the score file itself (the
+// file as it is now: a rewrite's rename puts a new file in its place); descriptors, or -1.
 int heldLock = -1;
+int heldFileLock = -1;
+bool directoryTimedOut = false;  // the last wait for the directory's lock ran out of patience
 
 void releaseLock() {
     if (heldLock >= 0) ::close(heldLock);  // closing the last descriptor releases the flock
-    heldLock = -1;
+    if (heldFileLock >= 0) ::close(heldFileLock);
+    heldLock = heldFileLock = -1;
 }
 
 // The lock is let go before the report, which waits for a key: another game must not wait on a
@@ -167,6 +171,8 @@ std::string followedTarget(Step step) {
 constexpr float LockPatienceSeconds = 3;
 constexpr int LockSliceMillis = 20;
 constexpr int LockSliceCounts = 16;
+// How often an entry is merged again into a file another game rewrote while it was written.
+constexpr int MergeTries = 100;
 
 // Seconds from one clock reading to a later one, across midnight too.
 float secondsSince(float start) {
@@ -216,7 +222,8 @@ private:
 // Takes a flock (`operation`: LOCK_EX or LOCK_SH) on `fd`, waiting up to three seconds of the
 // game's clock when another program holds it, woken by the changes in `directory`. True when
 // taken; false on a file system without locks, or when the time ran out (`timedOut`).
-bool takeLock(int fd, int operation, const std::string& directory, bool& timedOut) {
+bool takeLock(int fd, int operation, const std::string& directory, bool& timedOut,
+              float patience = LockPatienceSeconds) {
     timedOut = false;
     int taken = ::flock(fd, operation | LOCK_NB);
     while (taken != 0 && errno == EINTR) taken = ::flock(fd, operation | LOCK_NB);
@@ -227,7 +234,7 @@ bool takeLock(int fd, int operation, const std::string& directory, bool& timedOu
         // harness's time goes on by whole slices.
         LockWaiter waiter(directory);
         const float start = platform::clockSeconds();
-        while (taken != 0 && secondsSince(start) < LockPatienceSeconds) {
+        while (taken != 0 && secondsSince(start) < patience) {
             if (waiter.lockWithin(fd, operation, LockSliceMillis)) taken = 0;
             else platform::busyPause(LockSliceCounts);
         }
@@ -252,7 +259,9 @@ bool lockDirectory(const std::string& directory) {
         }
     } unlocked{fd};
     bool timedOut = false;
+    directoryTimedOut = false;
     if (!takeLock(fd, LOCK_EX, directory, timedOut)) {
+        directoryTimedOut = timedOut;
         if (timedOut) {
             std::fprintf(stderr,
                          "lullaway: the score file's directory stayed locked by another program for %g s; "
@@ -264,6 +273,22 @@ bool lockDirectory(const std::string& directory) {
     }
     heldLock = std::exchange(unlocked.fd, -1);
     return true;
+}
+
+// What a rewrite saw of the file when it read it: its bytes, or no file at all. Compared by
+// content, since a replaced file may have the old one's inode number, size and times again.
+struct Seen {
+    bool exists = false;
+    std::string bytes;
+    bool operator==(const Seen&) const = default;
+};
+
+bool readWhole(const char* path, std::string& bytes);
+
+Seen seenNow(const std::string& target) {
+    Seen seen;
+    seen.exists = readWhole(target.c_str(), seen.bytes) || errno != ENOENT;
+    return seen;
 }
 
 // pwrite of all bytes at `offset`; the error number of the failure, or 0.
@@ -291,14 +316,20 @@ int writeAllAt(int fd, std::string_view bytes, off_t offset) {
 //   3. the file is shortened to the new table and flushed.
 // Readers take a shared lock on the file, this an exclusive one for the few writes, so that no
 // reader takes in the bytes of a write half done.
-void rewriteInPlace(const std::string& target, const std::string& bytes) {
+bool rewriteInPlace(const std::string& target, const std::string& bytes, const Seen* expected) {
     const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) failOn(target, errno, OpenInPlace);
     struct stat info {};
     if (::fstat(fd, &info) != 0) failOn(target, closeAfter(fd, errno), OpenInPlace);
     if (!S_ISREG(info.st_mode)) failOn(target, closeAfter(fd, EACCES), OpenInPlace);
     bool timedOut = false;
-    (void)takeLock(fd, LOCK_EX, directoryOf(target), timedOut);  // readers wait a write's length at most
+    // Readers wait a write's length at most. Under the file's own lock (held on another
+    // descriptor, which a second flock of this game's would wait on) readers wait already.
+    if (heldFileLock < 0) (void)takeLock(fd, LOCK_EX, directoryOf(target), timedOut);
+    if (expected != nullptr && !(seenNow(target) == *expected)) {
+        ::close(fd);
+        return false;  // another game rewrote it since it was read: read and merge again
+    }
 
     const off_t oldSize = info.st_size;
     const off_t newSize = static_cast<off_t>(bytes.size());
@@ -316,15 +347,47 @@ void rewriteInPlace(const std::string& target, const std::string& bytes) {
     if (newSize < oldSize && ::ftruncate(fd, newSize) == 0) (void)flush(fd);
     if (const int error = closeAfter(fd, 0)) failOn(target, error, CloseInPlace);
     if (const int error = platform::persistFiles()) failOn(target, error, Persist);
+    return true;
 }
 
-// Holds the score file's lock for its life, when there is one to be had.
+// Takes the exclusive flock on the score file itself, as it is now: every rewrite takes it
+// besides the directory's, so that games that cannot take the directory's lock (a directory they
+// may not read) still exclude each other and those that can. A rewrite puts a new file in the
+// old one's place, so a lock taken on a file that has been replaced meanwhile is let go and taken
+// again on the new one. Nothing when there is no file yet (nothing to lock: the first rewrite of
+// a fresh file goes on without it), no locks on this file system, or none in `patience`.
+void lockFileItself(const std::string& target, float patience) {
+    for (int tries = 0; tries < 100; ++tries) {
+        const int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        bool timedOut = false;
+        struct stat locked {}, now {};
+        if (!takeLock(fd, LOCK_EX, directoryOf(target), timedOut, patience) || ::fstat(fd, &locked) != 0) {
+            ::close(fd);
+            return;
+        }
+        if (::stat(target.c_str(), &now) == 0 && now.st_dev == locked.st_dev && now.st_ino == locked.st_ino) {
+            heldFileLock = fd;
+            return;
+        }
+        ::close(fd);  // replaced while it was waited for: the new file is the one to lock
+    }
+}
+
+// Holds the score file's locks for its life, when there are any to be had.
 class ScoreFileLock {
 public:
-    explicit ScoreFileLock(const std::string& directory) : held_(lockDirectory(directory)) {}
-    ~ScoreFileLock() { releaseLock(); }
+    explicit ScoreFileLock(const std::string& target) : held_(lockDirectory(directoryOf(target))) {
+        // After three seconds on the directory's lock the holder is stuck: the file's is only tried.
+        lockFileItself(target, held_ || !directoryTimedOut ? LockPatienceSeconds : 0);
+    }
+    ~ScoreFileLock() {
+        releaseLock();
+        directoryTimedOut = false;
+    }
     ScoreFileLock(const ScoreFileLock&) = delete;
     ScoreFileLock& operator=(const ScoreFileLock&) = delete;
+    // Whether the directory's lock is held (the leftovers may then be removed).
     bool held() const { return held_; }
 
 private:
@@ -375,8 +438,11 @@ void removeLeftovers(const std::string& fileName) {
     ::closedir(directory);
 }
 
-// The rewrite itself, under the lock when it could be had.
-void rewrite(const std::string& target, const HighScoreTable& table, bool locked) {
+// The rewrite itself, under the lock when it could be had. With `expected` (what the table was
+// read from), the file is first checked to be still that one just before it is replaced: if
+// another game has rewritten it meanwhile (one that went on without the lock, or without any),
+// nothing is replaced and the result is false, for the caller to read and merge again.
+bool rewrite(const std::string& target, const HighScoreTable& table, bool locked, const Seen* expected = nullptr) {
     const std::string bytes = scoreFileBytes(table);
 
     // The existing file is checked first: one that may not be written is not replaced behind the
@@ -398,7 +464,7 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         const int error = errno;
-        if (exists && (error == EACCES || error == EPERM)) return rewriteInPlace(target, bytes);
+        if (exists && (error == EACCES || error == EPERM)) return rewriteInPlace(target, bytes, expected);
         failOn(target, error, CreateNew);
     }
     // Locked while it is written, so that another game's clean-up can tell it from a leftover
@@ -418,6 +484,10 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
     if (const int error = writeAll(fd, bytes)) abandon(closeAfter(fd, error), WriteNew);
     if (const int error = flush(fd)) abandon(closeAfter(fd, error), FlushNew);
     if (const int error = closeAfter(fd, 0)) abandon(error, CloseNew);
+    if (expected != nullptr && !(seenNow(target) == *expected)) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
     if (::rename(temporary.c_str(), target.c_str()) != 0) abandon(errno, RenameNew);
 
     // The rename itself is flushed with the directory; the file is whole whether or not this works.
@@ -428,6 +498,7 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
     }
     // Where the platform keeps files elsewhere (a browser's storage), the game waits until it has.
     if (const int error = platform::persistFiles()) failOn(target, error, Persist);
+    return true;
 }
 
 // The whole file, or false with errno saying why.
@@ -501,7 +572,8 @@ HighScoreTable readScoreFile() {
     // A rewrite in place (in a directory that refuses new files) holds the file's lock for its
     // few writes: the table is read whole, not half rewritten.
     bool timedOut = false;
-    (void)takeLock(fd, LOCK_SH, directoryOf(target), timedOut);
+    // A holder already found stuck on the directory's lock is not waited for again.
+    if (heldFileLock < 0) (void)takeLock(fd, LOCK_SH, directoryOf(target), timedOut, directoryTimedOut ? 0 : LockPatienceSeconds);
 
     std::string bytes;
     char buffer[4096];
@@ -523,14 +595,21 @@ HighScoreTable readScoreFile() {
 
 void updateScoreFile(const std::function<std::optional<HighScoreTable>(const HighScoreTable& now)>& change) {
     const std::string target = followedTarget(CheckTarget);
-    const ScoreFileLock lock(directoryOf(target));
-    if (const std::optional<HighScoreTable> changed = change(readScoreFile())) rewrite(target, *changed, lock.held());
+    const ScoreFileLock lock(target);
+    // Under the locks the file cannot change between the read and the rename, except by a game
+    // that went on without them; then the entry is merged into what that game stored. A few tries,
+    // then the last one replaces whatever is there.
+    for (int tries = 0;; ++tries) {
+        const Seen seen = seenNow(target);
+        const std::optional<HighScoreTable> changed = change(readScoreFile());
+        if (!changed || rewrite(target, *changed, lock.held(), tries < MergeTries ? &seen : nullptr)) return;
+    }
 }
 
 void writeScoreFile(const HighScoreTable& table) {
     const std::string target = followedTarget(CheckTarget);
-    const ScoreFileLock lock(directoryOf(target));
-    rewrite(target, table, lock.held());
+    const ScoreFileLock lock(target);
+    (void)rewrite(target, table, lock.held());
 }
 
 std::string saveScoreFileCopy(const std::string& copy, int& readError) {

@@ -202,6 +202,53 @@ TEST(ScoreFileLock, ARewriteWaitsForALockHeldOutsideAndWritesOnceItIsFree) {
     EXPECT_TRUE(lockIsFree("."));  // and it lets go of its own
 }
 
+// Games that cannot take the directory's lock (a directory they may not list) take the score
+// file's own, as every rewrite does: a rewrite waits for it as for the directory's.
+TEST(ScoreFileLock, ARewriteWaitsForALockHeldOnTheFileItself) {
+    testsupport::ScopedWorkDir dir;
+    writeFile("lullaway.scr", scoreFileBytes(resetTable()));
+    const int held = ::open("lullaway.scr", O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    Nanos writtenAt = -1;
+    std::string whileHeld;
+    const ActedRun run = runActed(
+        "wait 2000\n",
+        [&] {
+            writeScoreFile(someTable());
+            writtenAt = now();
+        },
+        {{400 * Ms, [&](Machine&) {
+              whileHeld = readFile("lullaway.scr");
+              ::close(held);
+          }}});
+    ASSERT_EQ(run.result.programStatus, 0) << run.err;
+    EXPECT_EQ(whileHeld, scoreFileBytes(resetTable()));
+    EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(someTable()));
+    EXPECT_GE(writtenAt, 400 * Ms);
+    EXPECT_LT(writtenAt, 430 * Ms);
+}
+
+// A game that went on without the lock (after three seconds, or on a file system without locks)
+// may rewrite the file while another game, a stopped one resumed, holds a table read before:
+// just before its rename that game finds the file changed, reads it again and merges its entry
+// into what the other stored, so neither entry is lost.
+TEST(ScoreFileLock, AFileRewrittenMeanwhileWithoutTheLockIsReadAndMergedAgain) {
+    testsupport::ScopedWorkDir dir;
+    writeFile("lullaway.scr", scoreFileBytes(storedWithRoomForZero()));
+    const HighScoreTable withBea = mergeHighScore(storedWithRoomForZero(), {"Bea", 0});
+    int calls = 0;
+    const ActedRun run = runActed("wait 100\n", [&] {
+        updateScoreFile([&](const HighScoreTable& now) -> std::optional<HighScoreTable> {
+            // The other game's rewrite lands between this game's read and its rename.
+            if (++calls == 1) writeFile("lullaway.scr", scoreFileBytes(withBea));
+            return mergeHighScore(now, {"Ann", 450});
+        });
+    }, {});
+    ASSERT_EQ(run.result.programStatus, 0) << run.err;
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(mergeHighScore(withBea, {"Ann", 450})));
+}
+
 TEST(ScoreFileLock, TheEraseWaitsForTheSameLockAndAfterThreeSecondsGoesOnAloneAndSaysSo) {
     testsupport::ScopedWorkDir dir;
     writeFile("lullaway.scr", scoreFileBytes(someTable()));
