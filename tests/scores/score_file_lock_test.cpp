@@ -86,10 +86,10 @@ ActedRun runActed(const std::string& scriptText, const std::function<void()>& pr
 
 Nanos now() { return Machine::current().now(); }
 
-// An exclusive flock on a directory, taken as another program would take it.
+// An exclusive flock on a directory or a file, taken as another program would take it.
 class OutsideLock {
 public:
-    explicit OutsideLock(const char* directory) : fd_(::open(directory, O_RDONLY | O_DIRECTORY)) {
+    explicit OutsideLock(const char* path) : fd_(::open(path, O_RDONLY)) {
         EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0) << "the lock should be free";
     }
     ~OutsideLock() { release(); }
@@ -102,9 +102,9 @@ private:
     int fd_;
 };
 
-// Whether another program could take the lock on `directory` at once.
-bool lockIsFree(const char* directory) {
-    const int fd = ::open(directory, O_RDONLY | O_DIRECTORY);
+// Whether another program could take the lock on `path` (a directory or a file) at once.
+bool lockIsFree(const char* path) {
+    const int fd = ::open(path, O_RDONLY);
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return free;
@@ -176,56 +176,36 @@ HighScoreTable someTable() {
     return t;
 }
 
+// Every rewrite takes the lock on the directory and the score file's own (the one a game that
+// may not list the directory can still take): it waits for either, held from outside.
 TEST(ScoreFileLock, ARewriteWaitsForALockHeldOutsideAndWritesOnceItIsFree) {
-    testsupport::ScopedWorkDir dir;
-    writeFile("lullaway.scr", scoreFileBytes(resetTable()));
-    OutsideLock outside(".");
-    Nanos writtenAt = -1;
-    std::string whileHeld;
-    const ActedRun run = runActed(
-        "wait 2000\n",
-        [&] {
-            writeScoreFile(someTable());
-            writtenAt = now();
-        },
-        {{400 * Ms, [&](Machine&) {
-              whileHeld = readFile("lullaway.scr");
-              outside.release();
-          }}});
+    for (const char* locked : {".", "lullaway.scr"}) {
+        SCOPED_TRACE(locked);
+        testsupport::ScopedWorkDir dir;
+        writeFile("lullaway.scr", scoreFileBytes(resetTable()));
+        OutsideLock outside(locked);
+        Nanos writtenAt = -1;
+        std::string whileHeld;
+        const ActedRun run = runActed(
+            "wait 2000\n",
+            [&] {
+                writeScoreFile(someTable());
+                writtenAt = now();
+            },
+            {{400 * Ms, [&](Machine&) {
+                  whileHeld = readFile("lullaway.scr");
+                  outside.release();
+              }}});
 
-    ASSERT_EQ(run.result.programStatus, 0) << run.err;
-    EXPECT_EQ(whileHeld, scoreFileBytes(resetTable()));  // nothing was written while it was held
-    EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(someTable()));
-    EXPECT_GE(writtenAt, 400 * Ms);
-    EXPECT_LT(writtenAt, 430 * Ms);  // at the first try after the lock was let go
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(lockIsFree("."));  // and it lets go of its own
-}
-
-// Games that cannot take the directory's lock (a directory they may not list) take the score
-// file's own, as every rewrite does: a rewrite waits for it as for the directory's.
-TEST(ScoreFileLock, ARewriteWaitsForALockHeldOnTheFileItself) {
-    testsupport::ScopedWorkDir dir;
-    writeFile("lullaway.scr", scoreFileBytes(resetTable()));
-    const int held = ::open("lullaway.scr", O_RDONLY);
-    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
-    Nanos writtenAt = -1;
-    std::string whileHeld;
-    const ActedRun run = runActed(
-        "wait 2000\n",
-        [&] {
-            writeScoreFile(someTable());
-            writtenAt = now();
-        },
-        {{400 * Ms, [&](Machine&) {
-              whileHeld = readFile("lullaway.scr");
-              ::close(held);
-          }}});
-    ASSERT_EQ(run.result.programStatus, 0) << run.err;
-    EXPECT_EQ(whileHeld, scoreFileBytes(resetTable()));
-    EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(someTable()));
-    EXPECT_GE(writtenAt, 400 * Ms);
-    EXPECT_LT(writtenAt, 430 * Ms);
+        ASSERT_EQ(run.result.programStatus, 0) << run.err;
+        EXPECT_EQ(whileHeld, scoreFileBytes(resetTable()));  // nothing was written while it was held
+        EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(someTable()));
+        EXPECT_GE(writtenAt, 400 * Ms);
+        EXPECT_LT(writtenAt, 430 * Ms);  // at the first try after the lock was let go
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(lockIsFree("."));  // and it lets go of its own
+        EXPECT_TRUE(lockIsFree("lullaway.scr"));
+    }
 }
 
 // A game that went on without the lock (after three seconds, or on a file system without locks)
