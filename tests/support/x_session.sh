@@ -10,6 +10,23 @@ skip() {
     exit 77
 }
 
+# start_session TOOL...: skipped without any of the tools; makes the scratch folder $work, and
+# when the script ends kills the game ($game_pid), a window manager ($wm) and Xvfb ($xvfb) that
+# it started, and removes $work.
+start_session() {
+    local tool
+    for tool in "$@"; do command -v "$tool" >/dev/null || skip "$tool is not installed"; done
+    work=$(mktemp -d)
+    xvfb="" game_pid="" wm=""
+    trap end_session EXIT
+}
+end_session() {
+    [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$work"
+}
+
 # build_close_helper DIR: DIR/close WINDOW sends what a window manager sends when the player
 # closes the window: WM_DELETE_WINDOW.
 build_close_helper() {
