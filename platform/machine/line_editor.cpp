@@ -155,11 +155,12 @@ private:
 class Editing {
 public:
     explicit Editing(Machine& machine) : machine_(machine) {
-        machine_.holdCloses(true);
+        machine_.holdCloses();  // until the caller has stored the line (endIfClosed)
+        machine_.editingLine(true);
         machine_.backend().lineEditing(machine_, true);
     }
     ~Editing() {
-        machine_.holdCloses(false);
+        machine_.editingLine(false);
         machine_.backend().lineEditing(machine_, false);
     }
     Editing(const Editing&) = delete;

@@ -141,7 +141,9 @@ int persistFiles() {
 void endProgram() { machine().stop(0); }
 
 void endIfClosed() {
-    if (machine().closeHeld()) endProgram();
+    Machine& m = machine();
+    m.releaseCloses();
+    if (m.closeHeld()) endProgram();
 }
 
 }  // namespace platform

@@ -229,6 +229,23 @@ TEST(ScoreFileLock, AFileRewrittenMeanwhileWithoutTheLockIsReadAndMergedAgain) {
     EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(mergeHighScore(withBea, {"Ann", 450})));
 }
 
+// The window closed while the entry waits for another game's lock, after Enter: the entry is
+// still stored once the lock is free, and then the program ends.
+TEST(ScoreFileLock, ACloseWhileTheEntryWaitsForTheLockStillStoresIt) {
+    testsupport::ScopedWorkDir dir;
+    writeFile("lullaway.scr", scoreFileBytes(storedWithRoomForZero()));
+    OutsideLock outside(".");
+    bool after = false;
+    const ActedRun run = runActed("wait 100\ntype Ann\nkey enter\nwait 200\nclose\n", [&] {
+        firstGame()();
+        after = true;
+    }, {{400 * Ms, [&](Machine&) { outside.release(); }}});
+    EXPECT_EQ(run.result.programStatus, 0) << run.err;
+    EXPECT_FALSE(after);
+    EXPECT_GE(run.result.endedAt, 400 * Ms);
+    EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(mergeHighScore(storedWithRoomForZero(), {"Ann", 450})));
+}
+
 TEST(ScoreFileLock, TheEraseWaitsForTheSameLockAndAfterThreeSecondsGoesOnAloneAndSaysSo) {
     testsupport::ScopedWorkDir dir;
     writeFile("lullaway.scr", scoreFileBytes(someTable()));
