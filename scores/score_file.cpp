@@ -615,7 +615,10 @@ void writeScoreFile(const HighScoreTable& table) {
 std::string saveScoreFileCopy(const std::string& copy, int& readError) {
     readError = 0;
     std::string bytes;
-    if (!readWhole(ScoreFileName, bytes)) {
+    // Through a link only where the game itself would follow it.
+    const std::optional<std::string> target = targetPath();
+    if (!target) errno = EACCES;
+    if (!target || !readWhole(target->c_str(), bytes)) {
         if (errno != ENOENT) readError = errno;
         if (std::remove(copy.c_str()) != 0 && errno != ENOENT) return failure("remove the older", copy);
         return {};
