@@ -358,6 +358,9 @@ bool rewriteInPlace(const std::string& target, const std::string& bytes, const S
 // a fresh file goes on without it), no locks on this file system, or none in `patience`.
 void lockFileItself(const std::string& target, float patience) {
     for (int tries = 0; tries < 100; ++tries) {
+        // Only a regular file is opened: a device in its place is not touched (the rewrite refuses it).
+        struct stat first {};
+        if (::stat(target.c_str(), &first) != 0 || !S_ISREG(first.st_mode)) return;
         const int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0) return;
         bool timedOut = false;
