@@ -143,7 +143,7 @@ void endProgram() { machine().stop(0); }
 void endIfClosed() {
     Machine& m = machine();
     m.releaseCloses();
-    if (m.closeHeld()) endProgram();
+    if (m.closeHeld()) m.stop(m.closeStatus());
 }
 
 }  // namespace platform

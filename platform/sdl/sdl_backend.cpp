@@ -171,8 +171,7 @@ void WindowBackend::press(const std::vector<std::string>& keys) {
 void WindowBackend::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:  // the window's close and SIGTERM end as endProgram does; Ctrl+C as a signal does
-        if (interrupt::came()) machine_->stop(InterruptedStatus);
-        else machine_->close();
+        machine_->close(interrupt::came() ? InterruptedStatus : 0);
         break;
     case SDL_WINDOWEVENT:
         if (event.window.event == SDL_WINDOWEVENT_CLOSE) machine_->close();
