@@ -3,9 +3,12 @@
 // through updateScoreFile at the same time, counting the additions stored and lost (a rewrite
 // that gave up waiting for the lock says so on standard error). Every process runs the game's
 // code on the headless machine.
+// Then (3) the same additions in a directory the writers may not list (mode 0333: no directory
+// lock for them, only the score file's own), as nobody when run as root.
 // Run by hand: build/bench/bench_score_file_sharing [KILLS] [WRITERS] [ADDITIONS]
 // It works in a fresh directory under $TMPDIR (or /tmp), which it removes afterwards.
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -74,11 +77,17 @@ void killedRewrites(int kills) {
                 kills, torn, afterKill, mostLeft, leftovers());
 }
 
-void sharedAdditions(int writers, int additions) {
+void sharedAdditions(int writers, int additions, bool unlistable = false) {
     onMachine([] { scores::writeScoreFile(scores::resetTable()); });
+    if (unlistable) {
+        chmod("lullaway.scr", 0666);
+        chmod(".", 0333);
+    }
     const auto begin = std::chrono::steady_clock::now();
     for (int w = 0; w < writers; ++w) {
         if (fork() == 0) {
+            // Root may list any directory: the writers play as nobody then.
+            if (unlistable && geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(1);
             onMachine([&] {
                 for (int i = 0; i < additions; ++i) {
                     scores::updateScoreFile([](const HighScoreTable& now) -> std::optional<HighScoreTable> {
@@ -93,12 +102,13 @@ void sharedAdditions(int writers, int additions) {
     }
     for (int w = 0; w < writers; ++w) wait(nullptr);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (unlistable) chmod(".", 0755);
     std::optional<HighScoreTable> table;
     onMachine([&] { table = scores::readScoreFile(); });
     const long total = static_cast<long>(writers) * additions;
     const long stored = static_cast<long>(table->entries[0].score);
-    std::printf("shared additions: %d processes x %d, %ld stored, %ld lost, in %.2f s\n", writers, additions, stored,
-                total - stored, seconds);
+    std::printf("shared additions%s: %d processes x %d, %ld stored, %ld lost, in %.2f s\n",
+                unlistable ? " in a directory they may not list" : "", writers, additions, stored, total - stored, seconds);
 }
 
 }  // namespace
@@ -115,6 +125,7 @@ int main(int argc, char** argv) {
     fs::current_path(dir);
     killedRewrites(kills);
     sharedAdditions(writers, additions);
+    sharedAdditions(writers, additions, true);
     fs::current_path(previous);
     fs::remove_all(dir);
     return 0;

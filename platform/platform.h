@@ -102,6 +102,12 @@ int persistFiles();
 
 // Stops the sound, closes the window and ends the program with status 0. Does not return.
 [[noreturn]] void endProgram();
+// Ends the program as endProgram does when the window was closed (or the program interrupted, which
+// ends it with an interrupted program's status instead of 0) since readLine began: readLine then
+// gave the line as typed so far, as Enter would, and its caller calls this once it has stored what
+// it asked for, so that a close while it stores it waits too. Returns at once otherwise; closes end
+// the program at once again from here on.
+void endIfClosed();
 // The fatal error report: "<message> in module LULLAWAY at address SSSS:OOOO", an empty line,
 // "Hit any key to return to system", a wait for one key, then the program ends with status 1.
 // The two numbers only tell which step failed.

@@ -2,17 +2,17 @@
 // as the processor allows, and prints its events (tones, the fatal report, the end) on standard
 // output; with --video OUT it films the run. Used by tests and for recorded sessions;
 // docs/REPLAY.md describes the script and the video.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/program.h"
 #include "programs/replay_options.h"
+#include "programs/script_file.h"
+#include "platform/headless/picture_paths.h"
 #include "platform/headless/replay.h"
 #include "programs/video_loader.h"
 
@@ -21,17 +21,16 @@ int main(int argc, char** argv) {
     if (auto status = programs::answerWithoutRunning("lullaway-replay", command.ask, command.error, programs::replayUsage()))
         return *status;
     const std::string& path = command.script;
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream text;
-    if (file) text << file.rdbuf();
-    if (!file || file.bad()) {
-        std::cerr << "lullaway-replay: cannot read " << path << ": " << std::strerror(errno) << "\n";
+    std::string text;
+    if (const std::string why = programs::readScriptFile(path, text); !why.empty()) {
+        std::cerr << "lullaway-replay: cannot read " << path << ": " << why << "\n";
         return 2;
     }
 
     platform::script::Script script;
     try {
-        script = platform::script::parseScript(text.str());
+        script = platform::script::parseScript(text);
+        platform::headless::checkPicturePaths(script);  // before anything runs
     } catch (const platform::script::ScriptError& error) {
         std::cerr << path << ":" << error.line() << ": " << error.message() << "\n";
         return 2;

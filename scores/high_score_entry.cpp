@@ -51,6 +51,8 @@ void recordHighScore(float score) {
         if (!qualifies(now, score)) return std::nullopt;
         return mergeHighScore(now, {name, score});
     });
+    // A close during the entry ended the name as Enter would; now that it is stored, the game ends.
+    endIfClosed();
 }
 
 }  // namespace scores

@@ -51,12 +51,16 @@ enum Step : std::uint16_t {
     Persist = 0x12A6,
 };
 
-// The lock this game holds on the score file's directory: its descriptor, or -1.
+// The locks this game holds: on the score file's directory, and on the score file itself (the
+// file as it is now: a rewrite's rename puts a new file in its place); descriptors, or -1.
 int heldLock = -1;
+int heldFileLock = -1;
+bool directoryTimedOut = false;  // the last wait for the directory's lock ran out of patience
 
 void releaseLock() {
     if (heldLock >= 0) ::close(heldLock);  // closing the last descriptor releases the flock
-    heldLock = -1;
+    if (heldFileLock >= 0) ::close(heldFileLock);
+    heldLock = heldFileLock = -1;
 }
 
 // The lock is let go before the report, which waits for a key: another game must not wait on a
@@ -66,7 +70,12 @@ void releaseLock() {
     platform::fatalError(message, Segment, step);
 }
 
-[[noreturn]] void fail(int error, Step step) { report(messageForError(error), step); }
+// The report's message says what failed in the game's words; standard error also says which
+// file and the system's reason.
+[[noreturn]] void failOn(const std::string& path, int error, Step step, const char* reason = nullptr) {
+    std::fprintf(stderr, "lullaway: %s: %s\n", path.c_str(), reason != nullptr ? reason : std::strerror(error));
+    report(messageForError(error), step);
+}
 
 // Writes all bytes; the error number of the failure, or 0. A disk that takes fewer bytes than
 // were written is full.
@@ -94,35 +103,10 @@ int closeAfter(int fd, int earlier) {
     return earlier != 0 ? earlier : closed;
 }
 
-// The file a rewrite replaces: a symbolic link is followed, so that a score file kept elsewhere
-// through a link stays where it is and the link stays a link.
-std::string targetPath() {
-    struct stat link {};
-    if (::lstat(ScoreFileName, &link) == 0 && S_ISLNK(link.st_mode)) {
-        if (char* resolved = ::realpath(ScoreFileName, nullptr)) {
-            std::string path = resolved;
-            std::free(resolved);
-            return path;
-        }
-    }
-    return ScoreFileName;
-}
-
 mode_t currentUmask() {
     const mode_t mask = ::umask(0);
     ::umask(mask);
     return mask;
-}
-
-// Rewrites the existing file in place: only when its directory refuses a new file but the file
-// itself may be written, so that a score file in a shared read-only directory still takes scores.
-void rewriteInPlace(const std::string& target, const std::string& bytes) {
-    const int fd = ::open(target.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (fd < 0) fail(errno, OpenInPlace);
-    if (const int error = writeAll(fd, bytes)) fail(closeAfter(fd, error), WriteInPlace);
-    if (const int error = flush(fd)) fail(closeAfter(fd, error), FlushInPlace);
-    if (const int error = closeAfter(fd, 0)) fail(error, CloseInPlace);
-    if (const int error = platform::persistFiles()) fail(error, Persist);
 }
 
 std::string directoryOf(const std::string& path) {
@@ -135,12 +119,60 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+// Whether the system would follow the link at `link` (already lstat'ed as `info`) under the rule
+// of fs.protected_symlinks, whether or not this system applies it: a link in a sticky directory
+// that anyone may write is followed only when the player owns it or the directory's owner does.
+// Anyone may plant a link in such a directory, and a link of another user's there, named
+// lullaway.scr, would make the player's game rewrite whatever file of the player's it names.
+bool mayFollow(const std::string& link, const struct stat& info) {
+    struct stat directory {};
+    if (::stat(directoryOf(link).c_str(), &directory) != 0) return false;
+    const bool shared = (directory.st_mode & S_ISVTX) != 0 && (directory.st_mode & S_IWOTH) != 0;
+    return !shared || info.st_uid == ::geteuid() || info.st_uid == directory.st_uid;
+}
+
+// The file the score file's name stands for: itself, or the end of its chain of symbolic links,
+// each followed only where the system would follow it; a dangling link gives the file it would
+// name, which the first rewrite makes (the link stays a link). Nothing when a link may not be
+// followed (too many links count as one that may not).
+std::optional<std::string> targetPath() {
+    std::string path = ScoreFileName;
+    for (int links = 0; links < 40; ++links) {
+        struct stat info {};
+        if (::lstat(path.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            // A real file, or nothing yet: the whole path, so that the lock and the new file
+            // are where the file is.
+            if (links == 0) return path;
+            if (char* resolved = ::realpath(path.c_str(), nullptr)) {
+                path = resolved;
+                std::free(resolved);
+            }
+            return path;
+        }
+        if (!mayFollow(path, info)) return std::nullopt;
+        std::string to(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : PATH_MAX), '\0');
+        const ssize_t n = ::readlink(path.c_str(), to.data(), to.size());
+        if (n <= 0) return std::nullopt;
+        to.resize(static_cast<std::size_t>(n));
+        path = to.front() == '/' || path.find('/') == std::string::npos ? to : directoryOf(path) + "/" + to;
+    }
+    return std::nullopt;
+}
+
+// The file a rewrite or a read goes to; a link that may not be followed stops the program here.
+std::string followedTarget(Step step) {
+    if (std::optional<std::string> target = targetPath()) return *target;
+    failOn(ScoreFileName, EACCES, step, "a link that another user made in a shared directory; not followed");
+}
+
 // How long a game waits for another's lock, and the slices of the wait: in each, the game
 // blocks for up to 20 ms of real time until the lock is free, and then lets 20 ms of modeled
 // time pass through the platform (16 counts of busyPause, 1.25 ms each).
 constexpr float LockPatienceSeconds = 3;
 constexpr int LockSliceMillis = 20;
 constexpr int LockSliceCounts = 16;
+// How often an entry is merged again into a file another game rewrote while it was written.
+constexpr int MergeTries = 100;
 
 // Seconds from one clock reading to a later one, across midnight too.
 float secondsSince(float start) {
@@ -166,8 +198,8 @@ public:
     LockWaiter(const LockWaiter&) = delete;
     LockWaiter& operator=(const LockWaiter&) = delete;
 
-    // Whether the flock on `lockFd` was taken within `millis` of real time.
-    bool lockWithin(int lockFd, int millis) {
+    // Whether the flock (`operation`) on `lockFd` was taken within `millis` of real time.
+    bool lockWithin(int lockFd, int operation, int millis) {
         using Clock = std::chrono::steady_clock;
         const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(millis);
         for (;;) {
@@ -179,13 +211,37 @@ public:
                 while (::read(watch_, events, sizeof events) > 0) {
                 }
             }
-            if (::flock(lockFd, LOCK_EX | LOCK_NB) == 0) return true;
+            if (::flock(lockFd, operation | LOCK_NB) == 0) return true;
         }
     }
 
 private:
     int watch_;
 };
+
+// Takes a flock (`operation`: LOCK_EX or LOCK_SH) on `fd`, waiting up to three seconds of the
+// game's clock when another program holds it, woken by the changes in `directory`. True when
+// taken; false on a file system without locks, or when the time ran out (`timedOut`).
+bool takeLock(int fd, int operation, const std::string& directory, bool& timedOut,
+              float patience = LockPatienceSeconds) {
+    timedOut = false;
+    int taken = ::flock(fd, operation | LOCK_NB);
+    while (taken != 0 && errno == EINTR) taken = ::flock(fd, operation | LOCK_NB);
+    if (taken != 0 && errno == EWOULDBLOCK) {
+        // Another game is rewriting. The clock is read only now, so that a lock found free costs
+        // no modeled time. Each slice blocks in real time, which another program takes in either
+        // build, and then passes through the platform: the window handles its events, and the
+        // harness's time goes on by whole slices.
+        LockWaiter waiter(directory);
+        const float start = platform::clockSeconds();
+        while (taken != 0 && secondsSince(start) < patience) {
+            if (waiter.lockWithin(fd, operation, LockSliceMillis)) taken = 0;
+            else platform::busyPause(LockSliceCounts);
+        }
+        timedOut = taken != 0;
+    }
+    return taken == 0;
+}
 
 // Takes the advisory lock on the directory that holds the score file: an exclusive flock, which
 // the kernel drops when the process ends, however it ends. Waits up to three seconds for another
@@ -202,39 +258,139 @@ bool lockDirectory(const std::string& directory) {
             if (fd >= 0) ::close(fd);
         }
     } unlocked{fd};
-    int taken = ::flock(fd, LOCK_EX | LOCK_NB);
-    while (taken != 0 && errno == EINTR) taken = ::flock(fd, LOCK_EX | LOCK_NB);
-    if (taken != 0 && errno == EWOULDBLOCK) {
-        // Another game is rewriting. The clock is read only now, so that a rewrite that finds the
-        // lock free costs no modeled time. Each slice blocks in real time, which another program
-        // takes in either build, and then passes through the platform: the window handles its
-        // events, and the harness's time goes on by whole slices.
-        LockWaiter waiter(directory);
-        const float start = platform::clockSeconds();
-        while (taken != 0 && secondsSince(start) < LockPatienceSeconds) {
-            if (waiter.lockWithin(fd, LockSliceMillis)) taken = 0;
-            else platform::busyPause(LockSliceCounts);
-        }
-        if (taken != 0) {
+    bool timedOut = false;
+    directoryTimedOut = false;
+    if (!takeLock(fd, LOCK_EX, directory, timedOut)) {
+        directoryTimedOut = timedOut;
+        if (timedOut) {
             std::fprintf(stderr,
                          "lullaway: the score file's directory stayed locked by another program for %g s; "
                          "writing %s without the lock\n",
                          static_cast<double>(LockPatienceSeconds), ScoreFileName);
             std::fflush(stderr);
         }
+        return false;  // no locks on this file system, or none in time
     }
-    if (taken != 0) return false;  // no locks on this file system, or none in time
     heldLock = std::exchange(unlocked.fd, -1);
     return true;
 }
 
-// Holds the score file's lock for its life, when there is one to be had.
+// What a rewrite saw of the file when it read it: its bytes, or no file at all. Compared by
+// content, since a replaced file may have the old one's inode number, size and times again.
+struct Seen {
+    bool exists = false;
+    std::string bytes;
+    bool operator==(const Seen&) const = default;
+};
+
+bool readWhole(const char* path, std::string& bytes);
+
+Seen seenNow(const std::string& target) {
+    Seen seen;
+    seen.exists = readWhole(target.c_str(), seen.bytes) || errno != ENOENT;
+    return seen;
+}
+
+// pwrite of all bytes at `offset`; the error number of the failure, or 0.
+int writeAllAt(int fd, std::string_view bytes, off_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, offset + static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return errno;
+        if (n == 0) return ENOSPC;
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+// Rewrites the existing file in place: only when its directory refuses a new file but the file
+// itself may be written, so that a score file in a shared read-only directory still takes scores.
+// No moment shows fewer than the old ten or the new ten entries, to a reader or after a crash:
+//   1. a new table longer than the old file first makes its room: byte 26s after the old end,
+//      which the reader never reads (it stops at the first one), so the file still reads as the
+//      old table; a disk that cannot take them is found here, and the old length is put back;
+//   2. one write puts the new table over the old bytes from the start, followed by one byte 26
+//      when the old file was longer: from then on the file reads as the new table, and the old
+//      bytes behind it are never read;
+//   3. the file is shortened to the new table and flushed.
+// Readers take a shared lock on the file, this an exclusive one for the few writes, so that no
+// reader takes in the bytes of a write half done.
+bool rewriteInPlace(const std::string& target, const std::string& bytes, const Seen* expected) {
+    const int fd = ::open(target.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) failOn(target, errno, OpenInPlace);
+    struct stat info {};
+    if (::fstat(fd, &info) != 0) failOn(target, closeAfter(fd, errno), OpenInPlace);
+    if (!S_ISREG(info.st_mode)) failOn(target, closeAfter(fd, EACCES), OpenInPlace);
+    bool timedOut = false;
+    // Readers wait a write's length at most. Under the file's own lock (held on another
+    // descriptor, which a second flock of this game's would wait on) readers wait already.
+    if (heldFileLock < 0) (void)takeLock(fd, LOCK_EX, directoryOf(target), timedOut);
+    if (expected != nullptr && !(seenNow(target) == *expected)) {
+        ::close(fd);
+        return false;  // another game rewrote it since it was read: read and merge again
+    }
+
+    const off_t oldSize = info.st_size;
+    const off_t newSize = static_cast<off_t>(bytes.size());
+    if (newSize > oldSize) {
+        const std::string room(static_cast<std::size_t>(newSize - oldSize), '\x1a');
+        if (const int error = writeAllAt(fd, room, oldSize)) {
+            (void)::ftruncate(fd, oldSize);
+            failOn(target, closeAfter(fd, error), WriteInPlace);
+        }
+    }
+    const std::string table = newSize < oldSize ? bytes + '\x1a' : bytes;
+    if (const int error = writeAllAt(fd, table, 0)) failOn(target, closeAfter(fd, error), WriteInPlace);
+    if (const int error = flush(fd)) failOn(target, closeAfter(fd, error), FlushInPlace);
+    // The table is whole before this; a file that cannot be shortened still reads as it.
+    if (newSize < oldSize && ::ftruncate(fd, newSize) == 0) (void)flush(fd);
+    if (const int error = closeAfter(fd, 0)) failOn(target, error, CloseInPlace);
+    if (const int error = platform::persistFiles()) failOn(target, error, Persist);
+    return true;
+}
+
+// Takes the exclusive flock on the score file itself, as it is now: every rewrite takes it
+// besides the directory's, so that games that cannot take the directory's lock (a directory they
+// may not read) still exclude each other and those that can. A rewrite puts a new file in the
+// old one's place, so a lock taken on a file that has been replaced meanwhile is let go and taken
+// again on the new one. Nothing when there is no file yet (nothing to lock: the first rewrite of
+// a fresh file goes on without it), no locks on this file system, or none in `patience`.
+void lockFileItself(const std::string& target, float patience) {
+    for (int tries = 0; tries < 100; ++tries) {
+        // Only a regular file is opened: a device in its place is not touched (the rewrite refuses it).
+        struct stat first {};
+        if (::stat(target.c_str(), &first) != 0 || !S_ISREG(first.st_mode)) return;
+        const int fd = ::open(target.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return;
+        bool timedOut = false;
+        struct stat locked {}, now {};
+        if (!takeLock(fd, LOCK_EX, directoryOf(target), timedOut, patience) || ::fstat(fd, &locked) != 0) {
+            ::close(fd);
+            return;
+        }
+        if (::stat(target.c_str(), &now) == 0 && now.st_dev == locked.st_dev && now.st_ino == locked.st_ino) {
+            heldFileLock = fd;
+            return;
+        }
+        ::close(fd);  // replaced while it was waited for: the new file is the one to lock
+    }
+}
+
+// Holds the score file's locks for its life, when there are any to be had.
 class ScoreFileLock {
 public:
-    explicit ScoreFileLock(const std::string& directory) : held_(lockDirectory(directory)) {}
-    ~ScoreFileLock() { releaseLock(); }
+    explicit ScoreFileLock(const std::string& target) : held_(lockDirectory(directoryOf(target))) {
+        // After three seconds on the directory's lock the holder is stuck: the file's is only tried.
+        lockFileItself(target, held_ || !directoryTimedOut ? LockPatienceSeconds : 0);
+    }
+    ~ScoreFileLock() {
+        releaseLock();
+        directoryTimedOut = false;
+    }
     ScoreFileLock(const ScoreFileLock&) = delete;
     ScoreFileLock& operator=(const ScoreFileLock&) = delete;
+    // Whether the directory's lock is held (the leftovers may then be removed).
     bool held() const { return held_; }
 
 private:
@@ -285,20 +441,23 @@ void removeLeftovers(const std::string& fileName) {
     ::closedir(directory);
 }
 
-// The rewrite itself, under the lock when it could be had.
-void rewrite(const std::string& target, const HighScoreTable& table, bool locked) {
+// The rewrite itself, under the lock when it could be had. With `expected` (what the table was
+// read from), the file is first checked to be still that one just before it is replaced: if
+// another game has rewritten it meanwhile (one that went on without the lock, or without any),
+// nothing is replaced and the result is false, for the caller to read and merge again.
+bool rewrite(const std::string& target, const HighScoreTable& table, bool locked, const Seen* expected = nullptr) {
     const std::string bytes = scoreFileBytes(table);
 
     // The existing file is checked first: one that may not be written is not replaced behind the
     // player's back. Mode bits count even for a user (root) whom the system lets write anything.
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
-    if (!exists && errno != ENOENT) fail(errno, CheckTarget);
+    if (!exists && errno != ENOENT) failOn(target, errno, CheckTarget);
     if (exists) {
-        if (S_ISDIR(old.st_mode)) fail(EISDIR, CheckTarget);
-        if (!S_ISREG(old.st_mode)) fail(EACCES, CheckTarget);
-        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) fail(EACCES, CheckTarget);
-        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) fail(errno, CheckTarget);
+        if (S_ISDIR(old.st_mode)) failOn(target, EISDIR, CheckTarget);
+        if (!S_ISREG(old.st_mode)) failOn(target, EACCES, CheckTarget);
+        if ((old.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) failOn(target, EACCES, CheckTarget);
+        if (::faccessat(AT_FDCWD, target.c_str(), W_OK, AT_EACCESS) != 0) failOn(target, errno, CheckTarget);
     }
 
     // Without the lock another game may be writing its new file right now: nothing is removed.
@@ -308,22 +467,30 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
     const int fd = ::mkstemp(temporary.data());
     if (fd < 0) {
         const int error = errno;
-        if (exists && (error == EACCES || error == EPERM)) return rewriteInPlace(target, bytes);
-        fail(error, CreateNew);
+        if (exists && (error == EACCES || error == EPERM)) return rewriteInPlace(target, bytes, expected);
+        failOn(target, error, CreateNew);
     }
     // Locked while it is written, so that another game's clean-up can tell it from a leftover
     // (nobody else has the file yet, so this cannot wait).
     (void)::flock(fd, LOCK_EX | LOCK_NB);
-    // The new file gets the old one's permissions, or those a newly made file would have.
+    // The new file keeps the old one's owner and group where the player may give them (root
+    // playing once in another user's directory leaves the file that user's; a player keeps a
+    // shared file's group if a member of it), then gets its permissions, or those a newly made
+    // file would have (after the owner, which may clear the set-id bits).
+    if (exists && ::fchown(fd, old.st_uid, old.st_gid) != 0) (void)::fchown(fd, static_cast<uid_t>(-1), old.st_gid);
     (void)::fchmod(fd, exists ? (old.st_mode & 07777) : (0666 & ~currentUmask()));
 
     auto abandon = [&](int error, Step step) {
         ::unlink(temporary.c_str());
-        fail(error, step);
+        failOn(target, error, step);
     };
     if (const int error = writeAll(fd, bytes)) abandon(closeAfter(fd, error), WriteNew);
     if (const int error = flush(fd)) abandon(closeAfter(fd, error), FlushNew);
     if (const int error = closeAfter(fd, 0)) abandon(error, CloseNew);
+    if (expected != nullptr && !(seenNow(target) == *expected)) {
+        ::unlink(temporary.c_str());
+        return false;
+    }
     if (::rename(temporary.c_str(), target.c_str()) != 0) abandon(errno, RenameNew);
 
     // The rename itself is flushed with the directory; the file is whole whether or not this works.
@@ -333,7 +500,8 @@ void rewrite(const std::string& target, const HighScoreTable& table, bool locked
         ::close(dirFd);
     }
     // Where the platform keeps files elsewhere (a browser's storage), the game waits until it has.
-    if (const int error = platform::persistFiles()) fail(error, Persist);
+    if (const int error = platform::persistFiles()) failOn(target, error, Persist);
+    return true;
 }
 
 // The whole file, or false with errno saying why.
@@ -370,7 +538,7 @@ bool namesTheScoreFile(const std::string& path) {
         return std::filesystem::weakly_canonical(std::filesystem::absolute(name, failed), failed);
     };
     const std::filesystem::path here = place(path);
-    const std::filesystem::path scores = place(targetPath());
+    const std::filesystem::path scores = place(targetPath().value_or(ScoreFileName));
     return !failed && here == scores;
 }
 
@@ -395,21 +563,27 @@ const char* messageForError(int error) {
 }
 
 HighScoreTable readScoreFile() {
+    const std::string target = followedTarget(OpenForReading);
     // Not blocking on open, so that a pipe or device put in the file's place cannot hang the game.
-    const int fd = ::open(ScoreFileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0 && errno == ENOENT) return resetTable();  // a fresh install has no file yet
-    if (fd < 0) fail(errno, OpenForReading);
+    if (fd < 0) failOn(ScoreFileName, errno, OpenForReading);
 
     struct stat info {};
-    if (::fstat(fd, &info) != 0) fail(closeAfter(fd, errno), Reading);
-    if (!S_ISREG(info.st_mode)) fail(closeAfter(fd, EACCES), NotAFile);
+    if (::fstat(fd, &info) != 0) failOn(ScoreFileName, closeAfter(fd, errno), Reading);
+    if (!S_ISREG(info.st_mode)) failOn(ScoreFileName, closeAfter(fd, EACCES), NotAFile, "not a regular file");
+    // A rewrite in place (in a directory that refuses new files) holds the file's lock for its
+    // few writes: the table is read whole, not half rewritten.
+    bool timedOut = false;
+    // A holder already found stuck on the directory's lock is not waited for again.
+    if (heldFileLock < 0) (void)takeLock(fd, LOCK_SH, directoryOf(target), timedOut, directoryTimedOut ? 0 : LockPatienceSeconds);
 
     std::string bytes;
     char buffer[4096];
     for (;;) {
         const ssize_t n = ::read(fd, buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) fail(closeAfter(fd, errno), Reading);
+        if (n < 0) failOn(ScoreFileName, closeAfter(fd, errno), Reading);
         if (n == 0) break;
         bytes.append(buffer, static_cast<std::size_t>(n));
         // Nothing after a Ctrl-Z is read, so a long tail behind one need not be loaded.
@@ -423,21 +597,31 @@ HighScoreTable readScoreFile() {
 }
 
 void updateScoreFile(const std::function<std::optional<HighScoreTable>(const HighScoreTable& now)>& change) {
-    const std::string target = targetPath();
-    const ScoreFileLock lock(directoryOf(target));
-    if (const std::optional<HighScoreTable> changed = change(readScoreFile())) rewrite(target, *changed, lock.held());
+    const std::string target = followedTarget(CheckTarget);
+    const ScoreFileLock lock(target);
+    // Under the locks the file cannot change between the read and the rename, except by a game
+    // that went on without them; then the entry is merged into what that game stored. A few tries,
+    // then the last one replaces whatever is there.
+    for (int tries = 0;; ++tries) {
+        const Seen seen = seenNow(target);
+        const std::optional<HighScoreTable> changed = change(readScoreFile());
+        if (!changed || rewrite(target, *changed, lock.held(), tries < MergeTries ? &seen : nullptr)) return;
+    }
 }
 
 void writeScoreFile(const HighScoreTable& table) {
-    const std::string target = targetPath();
-    const ScoreFileLock lock(directoryOf(target));
-    rewrite(target, table, lock.held());
+    const std::string target = followedTarget(CheckTarget);
+    const ScoreFileLock lock(target);
+    (void)rewrite(target, table, lock.held());
 }
 
 std::string saveScoreFileCopy(const std::string& copy, int& readError) {
     readError = 0;
     std::string bytes;
-    if (!readWhole(ScoreFileName, bytes)) {
+    // Through a link only where the game itself would follow it.
+    const std::optional<std::string> target = targetPath();
+    if (!target) errno = EACCES;
+    if (!target || !readWhole(target->c_str(), bytes)) {
         if (errno != ENOENT) readError = errno;
         if (std::remove(copy.c_str()) != 0 && errno != ENOENT) return failure("remove the older", copy);
         return {};

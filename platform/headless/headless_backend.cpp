@@ -1,7 +1,10 @@
 #include "platform/headless/headless_backend.h"
 
+#include <cerrno>
+#include <optional>
 #include <ostream>
 
+#include "platform/headless/picture_paths.h"
 #include "platform/media/png_file.h"
 #include "platform/media/screenshot.h"
 
@@ -30,7 +33,8 @@ void HeadlessBackend::carryOutDue(Machine& machine) {
         scheduleNext();
         carryOut(machine, command);
     }
-    if (next_ == script_.commands.size() && script_.end < machine.now()) {
+    // A close held during the name entry lets the program store the name and end by itself.
+    if (next_ == script_.commands.size() && script_.end < machine.now() && !machine.closeHeld()) {
         keepScreen(machine);
         throw ScriptFinished{};
     }
@@ -46,8 +50,11 @@ void HeadlessBackend::carryOut(Machine& machine, const script::Command& command)
             const Screen& screen = machine.screen();
             const int page = command.page == script::Command::VisiblePage ? screen.visiblePage() : command.page;
             try {
-                if (command.scaled) media::writeViewPng(command.file, screen.page(page));
-                else media::writePagePng(command.file, screen.page(page));
+                // Judged again at the moment of writing, and written without following a link.
+                if (const std::optional<std::string> refusal = pictureRefusal(command.file))
+                    throw media::FileError("cannot write " + command.file + ": " + *refusal, EACCES);
+                if (command.scaled) media::writeViewPng(command.file, screen.page(page), media::Existing::ReplaceRegular);
+                else media::writePagePng(command.file, screen.page(page), media::Existing::ReplaceRegular);
             } catch (const media::FileError& failure) {
                 keepScreen(machine);
                 throw PictureFailed{failure.what()};
@@ -55,7 +62,7 @@ void HeadlessBackend::carryOut(Machine& machine, const script::Command& command)
             break;
         }
         case script::Command::Kind::Close:
-            machine.stop(0);  // as the window's close does
+            machine.close();  // as the window's close does
     }
 }
 

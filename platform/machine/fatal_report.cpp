@@ -38,6 +38,8 @@ void fatalError(std::string_view message, std::uint16_t segment, std::uint16_t o
     screen.printText("", Ending::Line);
     screen.printText("Hit any key to return to system", Ending::Semicolon);
     m.backend().fatalShown(m, message);
+    // Closed during the name entry: nobody is there to read the report or press its key.
+    if (m.closeHeld()) m.stop(1);
 
     m.spend(PauseBeforeWait);
     m.keys().flush();

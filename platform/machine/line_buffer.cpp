@@ -50,9 +50,17 @@ LineBuffer::Edit LineBuffer::apply(std::string_view key) {
     return changed(position_ - 1, length);
 }
 
-std::optional<std::string> inputItem(std::string_view line) {
+namespace {
+
+// The item at the start of a line, and whether only blanks follow it.
+struct SplitLine {
+    std::string item;
+    bool alone = true;
+};
+
+SplitLine splitItem(std::string_view line) {
     std::size_t start = line.find_first_not_of(' ');
-    if (start == std::string_view::npos) return std::string();
+    if (start == std::string_view::npos) return {};
 
     std::string_view item, rest;
     if (line[start] == '"') {
@@ -66,8 +74,17 @@ std::optional<std::string> inputItem(std::string_view line) {
         item = item.substr(0, last == std::string_view::npos ? 0 : last + 1);
         rest = comma == std::string_view::npos ? std::string_view() : line.substr(comma);
     }
-    if (rest.find_first_not_of(' ') != std::string_view::npos) return std::nullopt;
-    return std::string(item);
+    return {std::string(item), rest.find_first_not_of(' ') == std::string_view::npos};
 }
+
+}  // namespace
+
+std::optional<std::string> inputItem(std::string_view line) {
+    SplitLine split = splitItem(line);
+    if (!split.alone) return std::nullopt;
+    return std::move(split.item);
+}
+
+std::string leadingItem(std::string_view line) { return splitItem(line).item; }
 
 }  // namespace platform

@@ -39,5 +39,7 @@ private:
 // begins with one, else everything up to the first comma with trailing blanks dropped. Nothing
 // when anything but blanks follows the item (the line is to be typed again).
 std::optional<std::string> inputItem(std::string_view line);
+// The same item whatever follows it: what a line ended by a close gives, since it cannot be asked again.
+std::string leadingItem(std::string_view line);
 
 }  // namespace platform

@@ -1,6 +1,7 @@
 // readLine: the prompt and "? ", then a line typed at the text cursor with echo in the text colour
 // and a blinking underline cursor where the next character goes; Enter ends it with a line end,
 // and a line whose item is followed by more than blanks is asked again after "Redo from start".
+// A close of the window while the line is typed ends it as Enter does (Machine::close).
 // The line runs on across rows; when it would pass row 24 the rows above scroll up.
 #include <algorithm>
 #include <cstdint>
@@ -39,6 +40,13 @@ public:
         makeRoom();
         show();
         for (;;) {
+            // A close (held by the machine) ends the line as Enter does, with what was typed so far:
+            // the keys typed before it that still wait in the buffer too.
+            if (machine_.closeHeld() && machine_.keys().size() == 0) {
+                hide();
+                endLine();
+                return line_.text();
+            }
             // The wait for a key may block, but not past the next blink.
             const std::string key = machine_.pollKey(costs::KeyPoll, nextBlink_);
             if (key.empty()) {
@@ -143,11 +151,18 @@ private:
     Nanos nextBlink_ = 0;
 };
 
-// Tells the backend that a line is being typed, for as long as the editor runs.
+// Tells the backend that a line is being typed, and holds closes, for as long as the editor runs.
 class Editing {
 public:
-    explicit Editing(Machine& machine) : machine_(machine) { machine_.backend().lineEditing(machine_, true); }
-    ~Editing() { machine_.backend().lineEditing(machine_, false); }
+    explicit Editing(Machine& machine) : machine_(machine) {
+        machine_.holdCloses();  // until the caller has stored the line (endIfClosed)
+        machine_.editingLine(true);
+        machine_.backend().lineEditing(machine_, true);
+    }
+    ~Editing() {
+        machine_.editingLine(false);
+        machine_.backend().lineEditing(machine_, false);
+    }
     Editing(const Editing&) = delete;
     Editing& operator=(const Editing&) = delete;
 
@@ -168,7 +183,10 @@ std::string readLine(std::string_view prompt) {
     for (;;) {
         printText(std::string(prompt) + "? ", Ending::Semicolon);
         const std::string line = EditSession(machine).run();
-        if (const std::optional<std::string> item = inputItem(line)) {
+        std::optional<std::string> item = inputItem(line);
+        // A line ended by a close cannot be asked again: its item is taken as far as it goes.
+        if (!item && machine.closeHeld()) item = leadingItem(line);
+        if (item) {
             screen.restoreLastPoint(lastX, lastY);
             return *item;
         }

@@ -50,6 +50,9 @@ float Machine::readClock(Nanos cost) {
 }
 
 std::string Machine::pollKey(Nanos cost, Nanos wakeBy) {
+    // A held close ends the program at the next wait for a key outside the line editor, whoever
+    // forgot to end it after the line was stored.
+    if (closeHeld_ && !editingLine_) stop(closeStatus_);
     const bool waitingForAKey = polledEmpty_ && spends_ == spendsAtEmptyPoll_ && keys_.size() == 0 && cost > 0;
     if (waitingForAKey && !stopping_) {
         // A tone that sounds ends the block: the wait for a key goes on polling only once it is silent.
@@ -77,6 +80,13 @@ void Machine::stop(int status) {
         backend_.programEnded(*this, status);
     }
     throw ProgramEnd{status};
+}
+
+void Machine::close(int status) {
+    if (closeHeld_) return;  // the program is on its way out already
+    if (!holdingCloses_) stop(status);
+    closeHeld_ = true;
+    closeStatus_ = status;
 }
 
 int runProgram(Backend& backend, Nanos startOfDay, const std::function<void()>& program) {

@@ -54,6 +54,22 @@ public:
     void waitUntil(Nanos t);
     // Ends the program: the backend silences and closes, then ProgramEnd unwinds the stack.
     [[noreturn]] void stop(int status);
+    // A close from outside the game: the window's close, SIGINT or SIGTERM, a script's `close`. It
+    // ends the program at once, as stop(status) does (0, or 130 for Ctrl+C in the window), unless
+    // closes are held: from the start of a typed line until its caller has stored it (endIfClosed).
+    // Then the line editor ends the line as Enter would, and the program ends with that status at
+    // endIfClosed, or at its next wait for a key outside the editor. A player who closes the window
+    // during the name entry, or while its score is being stored, means to leave, not to throw the
+    // score away.
+    void close(int status = 0);
+    // The line editor holds closes from its start; the caller lets go of them at endIfClosed.
+    void holdCloses() { holdingCloses_ = true; }
+    void releaseCloses() { holdingCloses_ = false; }
+    // Whether the line editor is running: a held close does not end the program in its polls.
+    void editingLine(bool editing) { editingLine_ = editing; }
+    bool closeHeld() const { return closeHeld_; }
+    // The status the held close ends the program with.
+    int closeStatus() const { return closeStatus_; }
     // Reads the clock. A reading that follows the last one with nothing in between, and would
     // give the same value, can only be part of a wait on the clock: time moves on to the clock's
     // next tick at once, so such a wait costs one sleep instead of hundreds of readings.
@@ -81,6 +97,10 @@ private:
     std::uint64_t spendsAtEmptyPoll_ = 0;
     bool polledEmpty_ = false;
     bool stopping_ = false;
+    bool holdingCloses_ = false;
+    bool editingLine_ = false;
+    bool closeHeld_ = false;
+    int closeStatus_ = 0;
     Spent spentOn_ = Spent::Work;
 };
 

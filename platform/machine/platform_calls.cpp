@@ -140,4 +140,10 @@ int persistFiles() {
 
 void endProgram() { machine().stop(0); }
 
+void endIfClosed() {
+    Machine& m = machine();
+    m.releaseCloses();
+    if (m.closeHeld()) m.stop(m.closeStatus());
+}
+
 }  // namespace platform

@@ -1,6 +1,7 @@
 #include "platform/media/png_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <png.h>
 #include <unistd.h>
 
@@ -94,8 +95,20 @@ bool encode(std::FILE* file, const Picture& picture, std::vector<png_byte>& row,
 }
 
 void write(const std::string& path, const Picture& picture, Existing existing) {
-    const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | (existing == Existing::Keep ? O_EXCL : O_TRUNC);
-    const int fd = ::open(path.c_str(), flags, 0666);
+    const int flags = existing == Existing::Keep    ? O_WRONLY | O_CREAT | O_CLOEXEC | O_EXCL
+                      : existing == Existing::Replace ? O_WRONLY | O_CREAT | O_CLOEXEC | O_TRUNC
+                                                      : O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;
+    int fd = ::open(path.c_str(), flags, 0666);
+    if (fd >= 0 && existing == Existing::ReplaceRegular) {
+        // Emptied only once it is known to be a regular file: no device or pipe is written to.
+        struct stat info {};
+        const bool regular = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
+        if (!regular || ::ftruncate(fd, 0) != 0) {
+            ::close(fd);
+            fd = -1;
+            errno = regular ? errno : EEXIST;
+        }
+    }
     std::FILE* file = fd < 0 ? nullptr : ::fdopen(fd, "wb");
     if (file == nullptr) {
         const int error = errno;

@@ -24,8 +24,9 @@ private:
     int code_;
 };
 
-// What to do with a file already at the path: replace it, or refuse with EEXIST.
-enum class Existing { Replace, Keep };
+// What to do with a file already at the path: replace it, refuse with EEXIST, or replace it only
+// when it is a regular file (a link is not followed, and anything else is refused with EEXIST).
+enum class Existing { Replace, Keep, ReplaceRegular };
 
 // Writes `page` to `path`; throws FileError on any failure, after removing what it had begun to
 // write (never a file it was told to keep).

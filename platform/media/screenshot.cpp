@@ -23,8 +23,8 @@ std::vector<std::uint32_t> scaledView(const Page& page, int width, int height) {
     return view;
 }
 
-void writeViewPng(const std::string& path, const Page& page) {
-    writeRgbPng(path, scaledView(page), ViewWidth, ViewHeight);
+void writeViewPng(const std::string& path, const Page& page, Existing existing) {
+    writeRgbPng(path, scaledView(page), ViewWidth, ViewHeight, existing);
 }
 
 ScreenshotFiles screenshotFiles(const std::string& folder, const std::tm& when, int n) {

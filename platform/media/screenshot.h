@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/machine/screen.h"
+#include "platform/media/png_file.h"
 
 namespace platform::media {
 
@@ -21,7 +22,7 @@ std::vector<std::uint32_t> scaledView(const Page& page, int width = ViewWidth, i
 
 // Writes scaledView(page) at 1280 × 960 to `path` as an RGB PNG, replacing what was there;
 // throws FileError.
-void writeViewPng(const std::string& path, const Page& page);
+void writeViewPng(const std::string& path, const Page& page, Existing existing = Existing::Replace);
 
 struct ScreenshotFiles {
     std::string scaled;  // "lullaway-YYYYMMDD-HHMMSS.png", 1280 × 960

@@ -28,8 +28,13 @@ void RecordingBackend::watchKeys(Machine& machine) {
 
 void RecordingBackend::keepPace(Machine& machine) {
     watchKeys(machine);
-    Inside inside(insideBackend_);
-    ForwardingBackend::keepPace(machine);
+    const bool heldBefore = machine.closeHeld();
+    {
+        Inside inside(insideBackend_);
+        ForwardingBackend::keepPace(machine);
+    }
+    // A close held during the name entry does not end the program yet; it is written at its moment.
+    if (!heldBefore && machine.closeHeld()) writer_.closed(machine.now());
 }
 
 Nanos RecordingBackend::idleUntil(Machine& machine, Nanos until) {

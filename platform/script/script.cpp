@@ -211,6 +211,14 @@ private:
     }
 
     void picture(int page, std::string_view file, bool scaled = false) {
+        // A shared recording must not decide where the harness writes: below the replay's folder only.
+        if (file.front() == '/') fail("a picture's path is relative to the folder the replay runs in");
+        for (std::size_t from = 0; from != std::string_view::npos;) {
+            const std::size_t slash = file.find('/', from);
+            if (file.substr(from, slash == std::string_view::npos ? slash : slash - from) == "..")
+                fail("a picture's path may not leave the folder the replay runs in (\"..\")");
+            from = slash == std::string_view::npos ? slash : slash + 1;
+        }
         Command command;
         command.kind = Command::Kind::Picture;
         command.at = cursor_;

@@ -54,9 +54,13 @@ void ScriptWriter::key(Nanos at, std::string_view key) {
     line("key " + *name);
 }
 
-void ScriptWriter::ended(Nanos at) { waitUntil(at); }
+void ScriptWriter::ended(Nanos at) {
+    if (!closed_) waitUntil(at);  // after a close the replay runs on to the end by itself
+}
 
 void ScriptWriter::closed(Nanos at) {
+    if (closed_) return;
+    closed_ = true;
     waitUntil(at);
     line("close");
 }

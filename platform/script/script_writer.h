@@ -27,7 +27,8 @@ public:
     void key(Nanos at, std::string_view key);
     // The program ended by itself at `at`: the last wait reaches that moment.
     void ended(Nanos at);
-    // The window was closed (or the program interrupted) at `at`.
+    // The window was closed (or the program interrupted) at `at`. A close during the name entry
+    // lets the program end later, by itself: that end is not written, the replay comes to it.
     void closed(Nanos at);
 
     // Whether a write has failed; the writer then said so once on standard error and writes no more.
@@ -43,6 +44,7 @@ private:
     std::FILE* file_ = nullptr;
     Nanos cursor_ = 0;
     bool failed_ = false;
+    bool closed_ = false;
 };
 
 // A wait's milliseconds for `nanos` of modeled time: whole, or with just the decimals it needs.

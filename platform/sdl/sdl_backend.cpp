@@ -171,10 +171,10 @@ void WindowBackend::press(const std::vector<std::string>& keys) {
 void WindowBackend::handle(const SDL_Event& event) {
     switch (event.type) {
     case SDL_QUIT:  // the window's close and SIGTERM end as endProgram does; Ctrl+C as a signal does
-        machine_->stop(interrupt::came() ? InterruptedStatus : 0);
+        machine_->close(interrupt::came() ? InterruptedStatus : 0);
         break;
     case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) machine_->stop(0);
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) machine_->close();
         if (video_) video_->windowEvent(event.window);
         break;
     case SDL_KEYDOWN:

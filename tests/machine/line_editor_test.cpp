@@ -95,7 +95,15 @@ TEST(InputItem, QuotedUnquotedAndRedo) {
         {"ab\"c", "ab\"c"},
         {"\"\"", ""},
     };
-    for (const auto& [line, item] : cases) EXPECT_EQ(inputItem(line), item) << line;
+    for (const auto& [line, item] : cases) {
+        EXPECT_EQ(inputItem(line), item) << line;
+        // A line ended by a close, which cannot be asked again, keeps its item whatever follows.
+        if (item) {
+            EXPECT_EQ(leadingItem(line), *item) << line;
+        }
+    }
+    EXPECT_EQ(leadingItem("Last, First"), "Last");
+    EXPECT_EQ(leadingItem("  \"a\" b"), "a");
 }
 
 // readLine run on the machine after `before` (which may press keys into the buffer), with the

@@ -157,5 +157,62 @@ TEST(RecordHighScore, ADamagedFileStopsTheProgramBeforeAnythingIsShown) {
     EXPECT_NE(testsupport::textAt(run.pages[0], 8, 29, 21), "You got a high score!");
 }
 
+// A close of the window (or SIGINT, SIGTERM) while the name is typed stores the name as typed so
+// far, as Enter would, and then ends the program as a close does: nothing after the entry runs.
+TEST(RecordHighScore, ACloseDuringTheEntryStoresTheNameAsTypedSoFarAndEnds) {
+    struct CloseCase {
+        const char* what;
+        const char* keys;
+        const char* name;  // stored
+    };
+    const CloseCase cases[] = {
+        {"a name half typed", "type Zo\n", "Zo"},
+        {"nothing typed: an empty name, as Enter gives it", "", ""},
+        {"edited with the cursor moved back", "type Zoe\nkey left\nkey left\ntype x\n", "Zxoe"},
+        {"a line Enter would ask again for keeps its item", "type Last, First\n", "Last"},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        testsupport::ScopedWorkDir dir;
+        writeFile("lullaway.scr", scoreFileBytes(stored(Falling)));
+        bool after = false;
+        const auto run = platform::headless::replay(std::string("wait 500\n") + c.keys + "wait 10\nclose\n", [&] {
+            platform::setScreenPages(0, 0);
+            recordHighScore(3000);
+            after = true;
+        });
+        EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(mergeHighScore(stored(Falling), {c.name, 3000})));
+        EXPECT_EQ(run.programStatus, 0);
+        EXPECT_FALSE(after);  // the program ended at the entry, as the close asked
+        ASSERT_NE(run.events.rfind("end "), std::string::npos) << run.events;  // it ended by itself
+        EXPECT_EQ(run.events.substr(run.events.size() - 3), " 0\n") << run.events;
+    }
+}
+
+TEST(RecordHighScore, ACloseDuringTheEntryWhoseRewriteFailsEndsWithStatus1WithoutWaitingForAKey) {
+    testsupport::ScopedWorkDir dir;
+    writeFile("lullaway.scr", scoreFileBytes(stored(Falling)));
+    chmod("lullaway.scr", 0444);
+    const auto run = record(3000, "wait 500\ntype Zoe\nclose\n");
+    EXPECT_NE(run.events.find(" Path/File access error\n"), std::string::npos) << run.events;
+    EXPECT_EQ(run.programStatus, 1);
+    EXPECT_LT(run.endedAt, 600'000'000);  // no pause, no key awaited: nobody is there
+    EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(stored(Falling)));
+}
+
+// The whole game in the harness, as a recording that ends with the window closed during the
+// entry replays it: the level runs out of time, a name is half typed, the window is closed.
+TEST(RecordHighScore, AWholeGameClosedDuringTheEntryStoresTheNameInTheHarness) {
+    testsupport::ScopedWorkDir dir;
+    writeFile("lullaway.scr", scoreFileBytes(stored({900, 800, 700, 600, 500, 400, 300, 200, 100, -1})));
+    const testsupport::HarnessRun harness =
+        testsupport::runHarnessScript("wait 3000\nkey space\nwait 1500\nkey space\nwait 20000\ntype Bea\nclose\n");
+    EXPECT_EQ(harness.exitStatus, 0) << harness.err;
+    ASSERT_NE(harness.out.rfind("end "), std::string::npos) << harness.out;
+    EXPECT_EQ(harness.out.substr(harness.out.size() - 3), " 0\n");
+    EXPECT_EQ(readFile("lullaway.scr"),
+              scoreFileBytes(mergeHighScore(stored({900, 800, 700, 600, 500, 400, 300, 200, 100, -1}), {"Bea", 0})));
+}
+
 }  // namespace
 }  // namespace scores

@@ -86,10 +86,10 @@ ActedRun runActed(const std::string& scriptText, const std::function<void()>& pr
 
 Nanos now() { return Machine::current().now(); }
 
-// An exclusive flock on a directory, taken as another program would take it.
+// An exclusive flock on a directory or a file, taken as another program would take it.
 class OutsideLock {
 public:
-    explicit OutsideLock(const char* directory) : fd_(::open(directory, O_RDONLY | O_DIRECTORY)) {
+    explicit OutsideLock(const char* path) : fd_(::open(path, O_RDONLY)) {
         EXPECT_EQ(::flock(fd_, LOCK_EX | LOCK_NB), 0) << "the lock should be free";
     }
     ~OutsideLock() { release(); }
@@ -102,9 +102,9 @@ private:
     int fd_;
 };
 
-// Whether another program could take the lock on `directory` at once.
-bool lockIsFree(const char* directory) {
-    const int fd = ::open(directory, O_RDONLY | O_DIRECTORY);
+// Whether another program could take the lock on `path` (a directory or a file) at once.
+bool lockIsFree(const char* path) {
+    const int fd = ::open(path, O_RDONLY);
     const bool free = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     ::close(fd);
     return free;
@@ -176,30 +176,74 @@ HighScoreTable someTable() {
     return t;
 }
 
+// Every rewrite takes the lock on the directory and the score file's own (the one a game that
+// may not list the directory can still take): it waits for either, held from outside.
 TEST(ScoreFileLock, ARewriteWaitsForALockHeldOutsideAndWritesOnceItIsFree) {
-    testsupport::ScopedWorkDir dir;
-    writeFile("lullaway.scr", scoreFileBytes(resetTable()));
-    OutsideLock outside(".");
-    Nanos writtenAt = -1;
-    std::string whileHeld;
-    const ActedRun run = runActed(
-        "wait 2000\n",
-        [&] {
-            writeScoreFile(someTable());
-            writtenAt = now();
-        },
-        {{400 * Ms, [&](Machine&) {
-              whileHeld = readFile("lullaway.scr");
-              outside.release();
-          }}});
+    for (const char* locked : {".", "lullaway.scr"}) {
+        SCOPED_TRACE(locked);
+        testsupport::ScopedWorkDir dir;
+        writeFile("lullaway.scr", scoreFileBytes(resetTable()));
+        OutsideLock outside(locked);
+        Nanos writtenAt = -1;
+        std::string whileHeld;
+        const ActedRun run = runActed(
+            "wait 2000\n",
+            [&] {
+                writeScoreFile(someTable());
+                writtenAt = now();
+            },
+            {{400 * Ms, [&](Machine&) {
+                  whileHeld = readFile("lullaway.scr");
+                  outside.release();
+              }}});
 
+        ASSERT_EQ(run.result.programStatus, 0) << run.err;
+        EXPECT_EQ(whileHeld, scoreFileBytes(resetTable()));  // nothing was written while it was held
+        EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(someTable()));
+        EXPECT_GE(writtenAt, 400 * Ms);
+        EXPECT_LT(writtenAt, 430 * Ms);  // at the first try after the lock was let go
+        EXPECT_EQ(run.err, "");
+        EXPECT_TRUE(lockIsFree("."));  // and it lets go of its own
+        EXPECT_TRUE(lockIsFree("lullaway.scr"));
+    }
+}
+
+// A game that went on without the lock (after three seconds, or on a file system without locks)
+// may rewrite the file while another game, a stopped one resumed, holds a table read before:
+// just before its rename that game finds the file changed, reads it again and merges its entry
+// into what the other stored, so neither entry is lost.
+TEST(ScoreFileLock, AFileRewrittenMeanwhileWithoutTheLockIsReadAndMergedAgain) {
+    testsupport::ScopedWorkDir dir;
+    writeFile("lullaway.scr", scoreFileBytes(storedWithRoomForZero()));
+    const HighScoreTable withBea = mergeHighScore(storedWithRoomForZero(), {"Bea", 0});
+    int calls = 0;
+    const ActedRun run = runActed("wait 100\n", [&] {
+        updateScoreFile([&](const HighScoreTable& now) -> std::optional<HighScoreTable> {
+            // The other game's rewrite lands between this game's read and its rename.
+            if (++calls == 1) writeFile("lullaway.scr", scoreFileBytes(withBea));
+            return mergeHighScore(now, {"Ann", 450});
+        });
+    }, {});
     ASSERT_EQ(run.result.programStatus, 0) << run.err;
-    EXPECT_EQ(whileHeld, scoreFileBytes(resetTable()));  // nothing was written while it was held
-    EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(someTable()));
-    EXPECT_GE(writtenAt, 400 * Ms);
-    EXPECT_LT(writtenAt, 430 * Ms);  // at the first try after the lock was let go
-    EXPECT_EQ(run.err, "");
-    EXPECT_TRUE(lockIsFree("."));  // and it lets go of its own
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(mergeHighScore(withBea, {"Ann", 450})));
+}
+
+// The window closed while the entry waits for another game's lock, after Enter: the entry is
+// still stored once the lock is free, and then the program ends.
+TEST(ScoreFileLock, ACloseWhileTheEntryWaitsForTheLockStillStoresIt) {
+    testsupport::ScopedWorkDir dir;
+    writeFile("lullaway.scr", scoreFileBytes(storedWithRoomForZero()));
+    OutsideLock outside(".");
+    bool after = false;
+    const ActedRun run = runActed("wait 100\ntype Ann\nkey enter\nwait 200\nclose\n", [&] {
+        firstGame()();
+        after = true;
+    }, {{400 * Ms, [&](Machine&) { outside.release(); }}});
+    EXPECT_EQ(run.result.programStatus, 0) << run.err;
+    EXPECT_FALSE(after);
+    EXPECT_GE(run.result.endedAt, 400 * Ms);
+    EXPECT_EQ(readFile("lullaway.scr"), scoreFileBytes(mergeHighScore(storedWithRoomForZero(), {"Ann", 450})));
 }
 
 TEST(ScoreFileLock, TheEraseWaitsForTheSameLockAndAfterThreeSecondsGoesOnAloneAndSaysSo) {

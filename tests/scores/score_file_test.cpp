@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -18,6 +19,7 @@
 #include "platform/headless/replay.h"
 #include "scores/score_file.h"
 #include "support/test_support.h"
+#include "support/unprivileged.h"
 
 namespace scores {
 namespace {
@@ -67,6 +69,7 @@ struct Ending {
     std::string events;
     std::optional<int> status;
     std::string address;  // "SSSS:OOOO" from the report's line on standard error
+    std::string err;
 };
 
 struct Limit {
@@ -86,7 +89,7 @@ Ending runOnMachine(const std::function<void()>& body, Limit limit = {}) {
     }
     const std::string err = ::testing::internal::GetCapturedStderr();
     const std::size_t at = err.find(" at address ");
-    return {result.events, result.programStatus, at == std::string::npos ? "" : err.substr(at + 12, 9)};
+    return {result.events, result.programStatus, at == std::string::npos ? "" : err.substr(at + 12, 9), err};
 }
 
 bool endedWithReport(const Ending& e, const std::string& message) {
@@ -144,6 +147,7 @@ struct FailureCase {
     bool writes;
     const char* message;
     const char* step;
+    const char* reason;  // standard error's line before the report: which file, and the system's reason
     Limit limit = {};
 };
 
@@ -154,25 +158,27 @@ TEST(ScoreFile, FailuresStopWithTheirMessageAndAddressAndLeaveTheOldFileWhole) {
     const FailureCase cases[] = {
         {"a read-only file is not replaced (mode bits count, even for root)",
          [] { writeFile("lullaway.scr", cannedBytes()); chmod("lullaway.scr", 0444); }, true,
-         "Path/File access error", "check"},
+         "Path/File access error", "check", "lullaway.scr: Permission denied"},
         {"a score file that is a directory is not replaced",
-         [] { fs::create_directory("lullaway.scr"); }, true, "Path/File access error", "check"},
+         [] { fs::create_directory("lullaway.scr"); }, true, "Path/File access error", "check",
+         "lullaway.scr: Is a directory"},
         {"a score file that is a directory cannot be read",
-         [] { fs::create_directory("lullaway.scr"); }, false, "Path/File access error", "not a file"},
+         [] { fs::create_directory("lullaway.scr"); }, false, "Path/File access error", "not a file",
+         "lullaway.scr: not a regular file"},
         {"a file of four fields is damaged and kept for the player to mend",
-         [&] { writeFile("lullaway.scr", shortFile); }, false, "Input past end of file", "short"},
+         [&] { writeFile("lullaway.scr", shortFile); }, false, "Input past end of file", "short", nullptr},
         {"a disk that takes fewer bytes than were written",
          [] { writeFile("lullaway.scr", cannedBytes()); }, true, "Disk full", "write",
-         {RLIMIT_FSIZE, 150}},
+         "lullaway.scr: File too large", {RLIMIT_FSIZE, 150}},
         {"no file handle left for reading",
          [] { writeFile("lullaway.scr", cannedBytes()); }, false, "Too many files", "open",
-         {RLIMIT_NOFILE, 3}},
+         "lullaway.scr: Too many open files", {RLIMIT_NOFILE, 3}},
         {"no file handle left for the new file",
          [] { writeFile("lullaway.scr", cannedBytes()); }, true, "Too many files", "create",
-         {RLIMIT_NOFILE, 3}},
+         "lullaway.scr: Too many open files", {RLIMIT_NOFILE, 3}},
         {"the current directory is gone",
          [] { fs::create_directory("gone"); fs::current_path("gone"); fs::remove("../gone"); }, true,
-         "File not found", "create"},
+         "File not found", "create", "lullaway.scr: No such file or directory"},
     };
 
     std::map<std::string, std::string> addressOfStep;
@@ -193,6 +199,8 @@ TEST(ScoreFile, FailuresStopWithTheirMessageAndAddressAndLeaveTheOldFileWhole) {
             c.limit);
 
         EXPECT_TRUE(endedWithReport(e, c.message)) << e.events;
+        const std::string reasonLine = c.reason != nullptr ? std::string("lullaway: ") + c.reason + "\n" : "";
+        EXPECT_EQ(e.err.substr(0, e.err.find("lullaway: " + std::string(c.message))), reasonLine);
         if (present) {
             EXPECT_EQ(readFile("lullaway.scr"), before);
         }
@@ -220,17 +228,26 @@ TEST(ScoreFile, AMissingDirectoryReadsAsTheResetTable) {
 }
 
 TEST(ScoreFile, AWritableFileInADirectoryThatRefusesNewFilesIsRewrittenInPlace) {
-    if (geteuid() == 0) GTEST_SKIP() << "root may make files in any directory";
+    // Root may make files in any directory: the game's part runs as nobody then.
     testsupport::ScopedWorkDir dir;
+    testsupport::openToPlayer(".");
     fs::create_directory("shared");
     writeFile("shared/lullaway.scr", scoreFileBytes(resetTable()));
+    chmod("shared/lullaway.scr", 0666);
     chmod("shared", 0555);
-    fs::current_path("shared");
-    const Ending e = runOnMachine([] { writeScoreFile(someTable()); });
-    fs::current_path("..");
+    const ino_t inode = testsupport::inodeOf("shared/lullaway.scr");
+    const pid_t child = fork();
+    if (child == 0) {
+        if (!testsupport::becomeUnprivileged() || chdir("shared") != 0) _exit(3);
+        const auto result = platform::headless::replay("wait 100\n", [] { writeScoreFile(someTable()); });
+        _exit(result.programStatus.value_or(4));
+    }
+    int status = -1;
+    waitpid(child, &status, 0);
     chmod("shared", 0755);
-    EXPECT_EQ(e.status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_EQ(readFile("shared/lullaway.scr"), scoreFileBytes(someTable()));
+    EXPECT_EQ(testsupport::inodeOf("shared/lullaway.scr"), inode);
 }
 
 TEST(ScoreFile, OperatingSystemErrorsMapToTheGamesMessages) {

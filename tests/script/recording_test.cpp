@@ -92,6 +92,37 @@ TEST(Recording, AClosedWindowIsAClose) {
     EXPECT_EQ(result.endedAt, typist.endedAt);
 }
 
+// A close while a line is typed ends the line as Enter would; the program goes on to store it and
+// then ends. The recording states the close at its moment and ends with it, and its replay comes
+// to the same line and the same end.
+TEST(Recording, ACloseWhileALineIsTypedEndsTheLineAndReplaysToTheSameEnd) {
+    ScopedWorkDir dir;
+    Typist typist({{10 * Ms, "O"}, {11 * Ms, "k"}}, 30 * Ms + 3);
+    std::vector<std::string> lines;
+    std::vector<Nanos> storedAt;
+    auto program = [&] {
+        platform::setScreenPages(0, 0);
+        lines.push_back(platform::readLine("Name"));
+        platform::playTone(440, 1);  // what the caller does to store it takes time
+        storedAt.push_back(platform::Machine::current().now());
+        platform::endIfClosed();
+        lines.push_back("went on");
+    };
+    EXPECT_EQ(recordSession(typist, 0, program), 0);
+    const std::string script = testsupport::readFile("rec.script");
+    ASSERT_GE(script.size(), 6u);
+    EXPECT_EQ(script.substr(script.size() - 6), "close\n") << script;
+    EXPECT_GT(typist.endedAt, 30 * Ms);
+
+    const platform::headless::ReplayResult result = platform::headless::replay(script, program);
+    EXPECT_EQ(lines, (std::vector<std::string>{"Ok", "Ok"}));
+    ASSERT_EQ(storedAt.size(), 2u);
+    EXPECT_EQ(storedAt[0], storedAt[1]);
+    EXPECT_EQ(result.events, typist.events);
+    EXPECT_EQ(result.programStatus, 0);
+    EXPECT_EQ(result.endedAt, typist.endedAt);
+}
+
 TEST(Recording, TheWindowIsToldOfALineBeingTypedAndOfFilesToKeep) {
     ScopedWorkDir dir;
     Typist typist({{10 * Ms, "O"}, {11 * Ms, "k"}, {12 * Ms, std::string(platform::keys::Enter)}});

@@ -36,7 +36,7 @@ public:
     void keepPace(platform::Machine& machine) override {
         if (++calls_ % 3 != 0) return;
         while (next_ < presses_.size() && presses_[next_].at <= machine.now()) machine.keys().press(presses_[next_++].key);
-        if (closeAt_ && *closeAt_ <= machine.now()) machine.stop(0);
+        if (closeAt_ && *closeAt_ <= machine.now()) machine.close();
     }
     platform::Nanos idleUntil(platform::Machine& machine, platform::Nanos until) override {
         if (!blocks_) return machine.now();

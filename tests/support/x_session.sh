@@ -1,6 +1,6 @@
 # Shell pieces that the window's end-to-end tests share (sourced, not run): skipping for a
-# missing tool, the close helper, and a virtual X display of the test's own. A sourcing script
-# provides fail() and kills $xvfb when it ends.
+# missing tool, the close helper, a virtual X display of the test's own, and the game's keys
+# and screens. A sourcing script provides fail() and kills $xvfb when it ends.
 
 # Skipped (status 77) without a tool, except in CI, where a missing tool is a missing install
 # step and fails the test.
@@ -8,6 +8,23 @@ skip() {
     echo "SKIP: $*"
     [ -n "${CI:-}" ] && exit 1
     exit 77
+}
+
+# start_session TOOL...: skipped without any of the tools; makes the scratch folder $work, and
+# when the script ends kills the game ($game_pid), a window manager ($wm) and Xvfb ($xvfb) that
+# it started, and removes $work.
+start_session() {
+    local tool
+    for tool in "$@"; do command -v "$tool" >/dev/null || skip "$tool is not installed"; done
+    work=$(mktemp -d)
+    xvfb="" game_pid="" wm=""
+    trap end_session EXIT
+}
+end_session() {
+    [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
+    [ -n "$wm" ] && kill "$wm" 2>/dev/null
+    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+    rm -rf "$work"
 }
 
 # build_close_helper DIR: DIR/close WINDOW sends what a window manager sends when the player
@@ -46,3 +63,38 @@ start_xvfb() {
     [ -s "$1/display" ] || fail "Xvfb did not start"
     export DISPLAY=":$(head -n1 "$1/display")"
 }
+
+# The game's keys and screens in the window $window, for tests that play it: pictures go to
+# $work. The screens are told apart by the window's pixels, so that every key is pressed when
+# the screen it is meant for is there, however slowly the game runs (a sanitizer build, a busy
+# machine).
+press() { xdotool windowfocus --sync "$window" key --delay 60 "$@"; }
+shot() { import -window "$window" "$1" 2>/dev/null; }
+# The window is 1280 x 960: a page pixel (x, y) is 2 window pixels wide from 2x, and
+# its rows go 960/350 times as far down.
+window_pixel() {  # window_pixel FILE PAGE_X PAGE_Y: the colour as #RRGGBB
+    convert "$1" -crop "1x1+$(( 2 * $2 ))+$(( ($3 * 960 + 480) / 350 ))" -depth 8 txt:- | awk 'NR == 2 {print $3}'
+}
+white_in() {  # white_in FILE PAGE_X PAGE_Y WIDTH HEIGHT: white window pixels in that page area
+    local y1=$(( $3 * 960 / 350 )) y2=$(( ($3 + $5) * 960 / 350 ))
+    convert "$1" -crop "$(( 2 * $4 ))x$(( y2 - y1 ))+$(( 2 * $2 ))+$y1" +repage -fill black +opaque white \
+            -format '%[fx:round(mean*w*h)]' info:
+}
+# The title screen complete: its first prompt line (row 19 from column 21) printed.
+title_ready() { shot "$work/poll.png"; [ "$(white_in "$work/poll.png" 160 252 152 14)" -gt 150 ] 2>/dev/null; }
+# A level on the screen: the playfield's frame in the first levels' blue.
+level_shown() { shot "$work/poll.png"; [ "$(window_pixel "$work/poll.png" 3 200)" = "#0000AA" ]; }
+# "Out of time!" over the level (text row 10 from column 34).
+time_out_shown() {
+    shot "$work/poll.png"
+    [ "$(window_pixel "$work/poll.png" 3 200)" = "#0000AA" ] && [ "$(white_in "$work/poll.png" 264 126 96 14)" -gt 150 ]
+}
+# The score board: the white crest of its frame's left side.
+board_shown() { shot "$work/poll.png"; [ "$(window_pixel "$work/poll.png" 128 210)" = "#FFFFFF" ]; }
+waited() {  # waited SECONDS COMMAND...: whether COMMAND succeeds within SECONDS
+    local tries=$(( $1 * 4 ))
+    shift
+    for _ in $(seq "$tries"); do "$@" && return 0; sleep 0.25; done
+    return 1
+}
+

@@ -3,12 +3,19 @@
 # (the harness program's exit statuses and messages), resource limits (a file size limit that
 # makes a write fail part way), and standard error taken over by a test (the report's address).
 # Nor do locks between two descriptors (flock is a no-op in Emscripten's file system), which
-# the tests of two games sharing the score file need, nor fork and wait, which the harness's
-# memory test needs (its file is left out of the build). They run natively; here they are left
-# out by name.
-set(LULLAWAY_NODE_EXCLUDED_FILES replay_memory_test.cpp)
+# the tests of two games sharing the score file need, nor fork, wait and ptrace, which the
+# harness's memory test, the rewrite's kill at each write (their files are left out of the
+# build) and the rewrite in place as another player need, nor an lchown that changes the link
+# rather than the file it names (Emscripten's follows it), which the links of another user need.
+# They run natively; here they are left out by name.
+set(LULLAWAY_NODE_EXCLUDED_FILES replay_memory_test.cpp score_file_in_place_test.cpp)
 set(LULLAWAY_NODE_EXCLUDED
   ReplayProgram.*
+  ReplayPictures.*
+  ReplayScriptFile.*
+  RecordHighScore.AWholeGameClosedDuringTheEntryStoresTheNameInTheHarness
+  ScoreFileLinks.FollowedOnlyWhereTheSystemWouldFollowThem
+  ScoreFile.AWritableFileInADirectoryThatRefusesNewFilesIsRewrittenInPlace
   ScoreFileLock.*
   TwoGames.*
   ScoreFileLeftovers.*

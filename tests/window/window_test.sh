@@ -16,20 +16,7 @@ source "$(dirname "$0")/../support/x_session.sh"
 
 game=$(realpath "$1")
 replay=$(realpath "$2")
-for tool in Xvfb evilwm xdotool import convert compare identify xwininfo xprop cc; do
-    command -v "$tool" >/dev/null || skip "$tool is not installed"
-done
-
-work=$(mktemp -d)
-xvfb=""
-game_pid=""
-cleanup() {
-    [ -n "$game_pid" ] && kill -9 "$game_pid" 2>/dev/null
-    [ -n "${wm:-}" ] && kill "$wm" 2>/dev/null
-    [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
-    rm -rf "$work"
-}
-trap cleanup EXIT
+start_session Xvfb evilwm xdotool import convert compare identify xwininfo xprop cc
 fail() { echo "FAIL: $*"; [ -f "$work/game.err" ] && sed 's/^/  game: /' "$work/game.err"; exit 1; }
 
 build_close_helper "$work"
