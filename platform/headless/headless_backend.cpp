@@ -45,12 +45,19 @@ void HeadlessBackend::carryOut(Machine& machine, const script::Command& command)
         case script::Command::Kind::Picture: {
             const Screen& screen = machine.screen();
             const int page = command.page == script::Command::VisiblePage ? screen.visiblePage() : command.page;
+            const bool relative = !command.file.empty() && command.file.front() != '/';
+            const std::string path = relative && !pictureFolder_.empty() ? pictureFolder_ + "/" + command.file
+                                                                         : command.file;
             try {
-                if (command.scaled) media::writeViewPng(command.file, screen.page(page));
-                else media::writePagePng(command.file, screen.page(page));
+                if (command.scaled) media::writeViewPng(path, screen.page(page));
+                else media::writePagePng(path, screen.page(page));
             } catch (const media::FileError& failure) {
                 keepScreen(machine);
-                throw PictureFailed{failure.what()};
+                // Named as the script names it.
+                std::string message = failure.what();
+                if (const std::size_t at = message.find(path); at != std::string::npos)
+                    message.replace(at, path.size(), command.file);
+                throw PictureFailed{message};
             }
             break;
         }
@@ -72,7 +79,27 @@ void HeadlessBackend::programEnded(Machine& machine, int status) {
     result_.programStatus = status;
     keepScreen(machine);
     event("end " + std::to_string(wholeMillis(machine.now())) + " " + std::to_string(status));
+    // The recorded game played on to ticks that this one never reached.
+    if (nextCheck_ < script_.checks.size())
+        result_.drift = std::to_string(script_.checks[nextCheck_].line) +
+                        ": the replay ended after play tick " + std::to_string(ticks_) +
+                        ", but the recording goes on to tick " + std::to_string(script_.checks[nextCheck_].tick);
 }
+
+void HeadlessBackend::playTicked(Machine& machine, const PlayState& state) {
+    ++ticks_;
+    const std::vector<Check>& checks = script_.checks;
+    if (nextCheck_ == checks.size() || checks[nextCheck_].tick != ticks_) return;
+    const Check& check = checks[nextCheck_++];
+    const StateHash got = hashState(state, machine.random().state(), machine.now());
+    if (got == check.hash) return;
+    keepScreen(machine);
+    throw Drifted{std::to_string(check.line) + ": the replay differs from the recording at play tick " +
+                  std::to_string(ticks_) + " (" + std::to_string(wholeMillis(machine.now())) +
+                  " ms), in the " + differingParts(check.hash, got)};
+}
+
+void HeadlessBackend::outcomeReported(Machine&, std::string_view line) { event(std::string(line)); }
 
 void HeadlessBackend::keepScreen(Machine& machine) {
     const Screen& screen = machine.screen();
