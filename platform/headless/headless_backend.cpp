@@ -92,11 +92,18 @@ void HeadlessBackend::playTicked(Machine& machine, const PlayState& state) {
     if (nextCheck_ == checks.size() || checks[nextCheck_].tick != ticks_) return;
     const Check& check = checks[nextCheck_++];
     const StateHash got = hashState(state, machine.random().state(), machine.now());
+    const std::int64_t agreedAt = agreedAt_;
+    agreedAt_ = ticks_;
     if (got == check.hash) return;
     keepScreen(machine);
+    // With a check on every tick this is the tick it starts at; with fewer, it started after the
+    // last check that agreed.
+    std::string since;
+    if (agreedAt < ticks_ - 1)
+        since = agreedAt == 0 ? "; no check before it" : "; the check before, at play tick " + std::to_string(agreedAt) + ", agreed";
     throw Drifted{std::to_string(check.line) + ": the replay differs from the recording at play tick " +
                   std::to_string(ticks_) + " (" + std::to_string(wholeMillis(machine.now())) +
-                  " ms), in the " + differingParts(check.hash, got)};
+                  " ms), in the " + differingParts(check.hash, got) + since};
 }
 
 void HeadlessBackend::outcomeReported(Machine&, std::string_view line) { event(std::string(line)); }

@@ -73,6 +73,7 @@ private:
     Nanos nextDue_ = 0;
     std::int64_t ticks_ = 0;
     std::size_t nextCheck_ = 0;
+    std::int64_t agreedAt_ = 0;  // the play tick of the last check that agreed
     std::string pictureFolder_;
 };
 
