@@ -6,14 +6,14 @@ namespace {
 
 constexpr char Hex[] = "0123456789abcdef";
 
-int hexValue(char c) {
+}  // namespace
+
+int hexDigitValue(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
 }
-
-}  // namespace
 
 std::string escapedText(std::string_view bytes) {
     std::string text;
@@ -44,9 +44,9 @@ std::optional<std::string> unescapedText(std::string_view text) {
         } else if (i + 1 < text.size() && text[i + 1] == '\\') {
             bytes += '\\';
             i += 1;
-        } else if (i + 3 < text.size() && text[i + 1] == 'x' && hexValue(text[i + 2]) >= 0 &&
-                   hexValue(text[i + 3]) >= 0) {
-            bytes += static_cast<char>(hexValue(text[i + 2]) * 16 + hexValue(text[i + 3]));
+        } else if (i + 3 < text.size() && text[i + 1] == 'x' && hexDigitValue(text[i + 2]) >= 0 &&
+                   hexDigitValue(text[i + 3]) >= 0) {
+            bytes += static_cast<char>(hexDigitValue(text[i + 2]) * 16 + hexDigitValue(text[i + 3]));
             i += 3;
         } else {
             return std::nullopt;

@@ -12,6 +12,9 @@ namespace platform {
 
 std::string escapedText(std::string_view bytes);
 
+// 0 to 15 for a hex digit (either case), or -1.
+int hexDigitValue(char c);
+
 // The bytes back; nothing when the text holds a character outside 32 to 126 or a backslash
 // that is not `\\` or `\x` with two hex digits (either case).
 std::optional<std::string> unescapedText(std::string_view text);

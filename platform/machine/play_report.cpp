@@ -31,13 +31,6 @@ std::uint16_t hashWords(std::initializer_list<std::uint64_t> words) {
 
 std::uint64_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
 
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    return -1;
-}
-
 }  // namespace
 
 std::string levelWonLine(float level, float score) { return "level " + numberText(level) + " " + numberText(score); }
@@ -74,7 +67,7 @@ std::optional<StateHash> stateHashFromText(std::string_view text) {
     if (text.size() != 4 * StateHash::Parts) return std::nullopt;
     StateHash hash;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const int digit = hexValue(text[i]);
+        const int digit = hexDigitValue(text[i]);
         if (digit < 0) return std::nullopt;
         hash.parts[i / 4] = static_cast<std::uint16_t>(hash.parts[i / 4] << 4 | digit);
     }
