@@ -1,6 +1,6 @@
 #include "platform/machine/play_report.h"
 
-#include <bit>
+#include <cstring>
 #include <initializer_list>
 
 #include "platform/machine/escaped_text.h"
@@ -29,7 +29,13 @@ std::uint16_t hashWords(std::initializer_list<std::uint64_t> words) {
     return static_cast<std::uint16_t>(hash ^ (hash >> 16));
 }
 
-std::uint64_t bits(float value) { return std::bit_cast<std::uint32_t>(value); }
+// The float's IEEE bits (by memcpy: the browser build's library has no std::bit_cast).
+std::uint64_t bits(float value) {
+    std::uint32_t word = 0;
+    static_assert(sizeof word == sizeof value);
+    std::memcpy(&word, &value, sizeof word);
+    return word;
+}
 
 }  // namespace
 

@@ -37,6 +37,7 @@ private:
 };
 
 // Keys at moments in milliseconds, each at or after the one before, written as the recorder does.
+// Two draws never stand in one call's arguments, whose order the compilers choose differently.
 class Keys {
 public:
     void at(Ms moment, std::string_view name) {
@@ -138,14 +139,22 @@ std::string generatedRecording(std::uint64_t number, const std::string& version)
         case 0: {  // careless: arrows at random, the time runs out, a name is typed
             const Ms play = startGame(keys, draw, 0);
             arrows(keys, draw, play, 8000, static_cast<int>(draw.between(3, 30)));
-            keys.typed(play + draw.between(9000, 14000), draw.between(30, 200), randomName(draw));
+            {  // drawn in this order, the same with every compiler
+                const Ms from = play + draw.between(9000, 14000);
+                const Ms gap = draw.between(30, 200);
+                keys.typed(from, gap, randomName(draw));
+            }
             keys.at(keys.cursor() + draw.between(50, 400), "enter");
             end = afterTheName(keys, draw, play);
             break;
         }
         case 1: {  // timing out without a key, then a name
             const Ms play = startGame(keys, draw, 0);
-            keys.typed(play + draw.between(6000, 12000), draw.between(20, 300), randomName(draw));
+            {  // drawn in this order, the same with every compiler
+                const Ms from = play + draw.between(6000, 12000);
+                const Ms gap = draw.between(20, 300);
+                keys.typed(from, gap, randomName(draw));
+            }
             keys.at(keys.cursor() + 100, "enter");
             end = afterTheName(keys, draw, play);
             break;
@@ -154,9 +163,15 @@ std::string generatedRecording(std::uint64_t number, const std::string& version)
             const Ms play = startGame(keys, draw, 0);
             arrows(keys, draw, play, 1500, static_cast<int>(draw.between(0, 6)));
             keys.at(keys.cursor() + draw.between(100, 2000), "esc");
-            keys.at(keys.cursor() + draw.between(100, 900), draw.chance(50) ? "n" : "space");
+            {
+                const Ms at = keys.cursor() + draw.between(100, 900);
+                keys.at(at, draw.chance(50) ? "n" : "space");
+            }
             keys.at(keys.cursor() + draw.between(100, 1500), "esc");
-            keys.at(keys.cursor() + draw.between(100, 900), draw.chance(50) ? "y" : "Y");
+            {
+                const Ms at = keys.cursor() + draw.between(100, 900);
+                keys.at(at, draw.chance(50) ? "y" : "Y");
+            }
             if (draw.chance(50)) {
                 startGame(keys, draw, keys.cursor());
                 keys.at(keys.cursor() + draw.between(60, 3000), "esc");
@@ -169,10 +184,20 @@ std::string generatedRecording(std::uint64_t number, const std::string& version)
             const Ms play = startGame(keys, draw, 0);
             for (int i = static_cast<int>(draw.between(1, 4)); i > 0; --i) {
                 keys.at(keys.cursor() + draw.between(100, 1500), "f1");
-                keys.at(keys.cursor() + draw.between(100, 5000), draw.pick(Arrows));
-                keys.at(keys.cursor() + draw.between(50, 600), draw.pick(Arrows));
+                {
+                    const Ms at = keys.cursor() + draw.between(100, 5000);
+                    keys.at(at, draw.pick(Arrows));
+                }
+                {
+                    const Ms at = keys.cursor() + draw.between(50, 600);
+                    keys.at(at, draw.pick(Arrows));
+                }
             }
-            keys.typed(std::max(keys.cursor(), play) + draw.between(6000, 9000), 80, randomName(draw));
+            {  // drawn in this order, the same with every compiler
+                const Ms from = std::max(keys.cursor(), play) + draw.between(6000, 9000);
+                const Ms gap = 80;
+                keys.typed(from, gap, randomName(draw));
+            }
             keys.at(keys.cursor() + 100, "enter");
             end = afterTheName(keys, draw, play);
             break;
@@ -193,7 +218,10 @@ std::string generatedRecording(std::uint64_t number, const std::string& version)
             keys.at(draw.between(2600, 4000), "enter");
             keys.at(keys.cursor() + draw.between(300, 2000), "esc");
             keys.at(keys.cursor() + draw.between(2600, 4000), "f10");
-            keys.at(keys.cursor() + draw.between(300, 1500), draw.chance(50) ? "y" : "n");
+            {
+                const Ms at = keys.cursor() + draw.between(300, 1500);
+                keys.at(at, draw.chance(50) ? "y" : "n");
+            }
             const Ms play = startGame(keys, draw, keys.cursor());
             keys.at(play + draw.between(100, 3000), "esc");
             keys.at(keys.cursor() + draw.between(100, 700), "y");
@@ -207,7 +235,11 @@ std::string generatedRecording(std::uint64_t number, const std::string& version)
                 const Ms at = keys.cursor() + draw.between(200, 2500);
                 for (int i = 0; i < 20; ++i) keys.at(at, draw.pick(Arrows));
             }
-            keys.typed(std::max(keys.cursor(), play) + draw.between(5000, 9000), 1, randomName(draw));
+            {  // drawn in this order, the same with every compiler
+                const Ms from = std::max(keys.cursor(), play) + draw.between(5000, 9000);
+                const Ms gap = 1;
+                keys.typed(from, gap, randomName(draw));
+            }
             keys.at(keys.cursor(), "enter");
             end = afterTheName(keys, draw, play);
             break;
