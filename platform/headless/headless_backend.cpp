@@ -88,9 +88,9 @@ void HeadlessBackend::programEnded(Machine& machine, int status) {
 
 void HeadlessBackend::playTicked(Machine& machine, const PlayState& state) {
     ++ticks_;
-    const std::vector<Check>& checks = script_.checks;
+    const std::vector<script::Check>& checks = script_.checks;
     if (nextCheck_ == checks.size() || checks[nextCheck_].tick != ticks_) return;
-    const Check& check = checks[nextCheck_++];
+    const script::Check& check = checks[nextCheck_++];
     const StateHash got = hashState(state, machine.random().state(), machine.now());
     const std::int64_t agreedAt = agreedAt_;
     agreedAt_ = ticks_;

@@ -2,7 +2,7 @@
 
 #include "platform/machine/escaped_text.h"
 
-namespace platform {
+namespace platform::script {
 
 namespace {
 constexpr std::string_view None = "none";
@@ -29,4 +29,4 @@ std::optional<std::optional<std::string>> scoreTableFromText(std::string_view te
     return std::optional<std::string>(std::move(*bytes));
 }
 
-}  // namespace platform
+}  // namespace platform::script

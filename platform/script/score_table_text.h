@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-namespace platform {
+namespace platform::script {
 
 std::string scoreTableText(const std::optional<std::string>& file);
 
@@ -17,4 +17,4 @@ std::string scoreTableText(const std::optional<std::string>& file);
 // says there was no file.
 std::optional<std::optional<std::string>> scoreTableFromText(std::string_view text);
 
-}  // namespace platform
+}  // namespace platform::script

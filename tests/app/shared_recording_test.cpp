@@ -17,10 +17,10 @@
 namespace {
 
 using platform::Nanos;
+using testsupport::Ms;
 using testsupport::ScopedWorkDir;
 using testsupport::Typist;
 
-constexpr Nanos Ms = 1'000'000;
 constexpr Nanos Second = 1'000 * Ms;
 
 // The last place holds -1, so a game that scores nothing still earns a name.

@@ -32,14 +32,14 @@
 #include "platform/script/recording_backend.h"
 #include "platform/script/script.h"
 #include "platform/script/script_writer.h"
-#include "support/scripted_player.h"
+#include "scripted_player.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-using platform::headless::Check;
+using platform::script::Check;
 using platform::headless::ReplayResult;
-using platform::headless::Script;
+using platform::script::Script;
 
 constexpr int GeneratedCount = 1000;
 constexpr int GeneratedCheckEvery = 50;  // ticks; the stored recordings have every tick
@@ -134,7 +134,7 @@ std::vector<Pinned> readPinned(const fs::path& path) {
         } else if (pinned.empty()) {
             throw std::runtime_error(path.string() + ": a line before the first recording");
         } else if (line.starts_with("check ")) {
-            const Script one = platform::headless::parseScript(line);
+            const Script one = platform::script::parseScript(line);
             pinned.back().checks.push_back(one.checks.at(0));
             pinned.back().checks.back().line = number;
         } else {
@@ -145,7 +145,7 @@ std::vector<Pinned> readPinned(const fs::path& path) {
 }
 
 Script generatedScript(int number, const std::vector<Check>& checks) {
-    Script script = platform::headless::parseScript(corpus::generatedRecording(number, LULLAWAY_PROJECT_VERSION));
+    Script script = platform::script::parseScript(corpus::generatedRecording(number, LULLAWAY_PROJECT_VERSION));
     script.checks = checks;
     return script;
 }
@@ -196,7 +196,7 @@ std::string withChecks(const std::string& text, const std::vector<Check>& checks
 void updateStored(const fs::path& path) {
     const std::string text = withChecks(readWhole(path), {});
     HashTaker taker(1);
-    const ReplayResult result = run(platform::headless::parseScript(text), &taker);
+    const ReplayResult result = run(platform::script::parseScript(text), &taker);
     writeWhole(path, withChecks(text, taker.checks));
     fs::path out = path;
     writeWhole(out.replace_extension(".out"), outcomeLines(result.events));
@@ -208,7 +208,7 @@ void recordReactive(const fs::path& path, int levelsToWin, const std::string& na
     const std::optional<std::string> table =
         "\"Bo\",30,\"Cy\",20,\"Di\",10,\"Ed\",9,\"Fay\",8,\"Gus\",7,\"Hal\",6,\"Ivy\",5,\"Jo\",4,\"Kim\",-1\r\n";
     const platform::Nanos noon = 12LL * 3600 * 1'000'000'000;
-    const Script script = platform::headless::parseScript("wait 3600000\n");
+    const Script script = platform::script::parseScript("wait 3600000\n");
     ReplayResult unused;
     gametest::ScriptedPlayer player(script, unused, levelsToWin, name);
     {
@@ -217,9 +217,9 @@ void recordReactive(const fs::path& path, int levelsToWin, const std::string& na
         const fs::path back = fs::current_path();
         fs::current_path(folder);
         writeWhole("lullaway.scr", *table);
-        platform::ScriptWriter writer(path.string());
+        platform::script::ScriptWriter writer(path.string());
         writer.start(noon, LULLAWAY_PROJECT_VERSION, &table);
-        platform::RecordingBackend recorder(player, writer, 1);
+        platform::script::RecordingBackend recorder(player, writer, 1);
         game::gameState = {};
         try {
             platform::runProgram(recorder, noon, app::runLullaway);
@@ -260,7 +260,7 @@ std::vector<Job> jobs(const fs::path& corpus) {
                            fs::path out = path;
                            const std::string expected = readWhole(out.replace_extension(".out"));
                            const std::string name = "stored/" + path.filename().string();
-                           return compare(name, name, platform::headless::parseScript(readWhole(path)), expected);
+                           return compare(name, name, platform::script::parseScript(readWhole(path)), expected);
                        }});
     }
     const auto pinned = std::make_shared<std::vector<Pinned>>(readPinned(corpus / "generated.expected"));

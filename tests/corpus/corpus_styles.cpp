@@ -49,7 +49,7 @@ public:
     void typed(Ms from, Ms gap, std::string_view characters) {
         for (char c : characters) {
             from = std::max(from, cursor_) + gap;
-            at(from, *platform::nameForKey(std::string(1, c)));
+            at(from, *platform::script::nameForKey(std::string(1, c)));
         }
     }
     Ms cursor() const { return cursor_; }
@@ -130,8 +130,8 @@ std::string generatedRecording(std::uint64_t number, const std::string& version)
     // Times of day all round the clock, some just before midnight.
     const platform::Nanos hundredths = draw.chance(10) ? 8'639'000 + draw.between(0, 999) : draw.between(0, 8'639'999);
     std::string text = "# corpus recording " + std::to_string(number) + ": " + styleName(style) + "\n";
-    text += "version " + version + "\nclock " + platform::timeOfDayText(hundredths * 10'000'000) + "\n";
-    text += "scores " + platform::scoreTableText(startingTable(draw)) + "\n";
+    text += "version " + version + "\nclock " + platform::script::timeOfDayText(hundredths * 10'000'000) + "\n";
+    text += "scores " + platform::script::scoreTableText(startingTable(draw)) + "\n";
 
     Keys keys;
     Ms end = 0;
@@ -208,7 +208,7 @@ std::string generatedRecording(std::uint64_t number, const std::string& version)
             for (int i = static_cast<int>(draw.between(4, 14)); i > 0; --i) {
                 at += draw.between(40, 400);
                 if (draw.chance(40)) keys.at(at, draw.pick(Editing));
-                else keys.at(at, *platform::nameForKey(std::string(1, static_cast<char>(draw.between(33, 126)))));
+                else keys.at(at, *platform::script::nameForKey(std::string(1, static_cast<char>(draw.between(33, 126)))));
             }
             keys.at(at + 200, "enter");
             end = afterTheName(keys, draw, play);

@@ -10,8 +10,8 @@
 
 namespace {
 
-using platform::scoreTableFromText;
-using platform::scoreTableText;
+using platform::script::scoreTableFromText;
+using platform::script::scoreTableText;
 
 TEST(ScoreTableText, EveryFileComesBackByteForByteFromOnePrintableLine) {
     std::string everyByte;
@@ -28,7 +28,7 @@ TEST(ScoreTableText, EveryFileComesBackByteForByteFromOnePrintableLine) {
         EXPECT_NE(text.back(), ' ');
         EXPECT_EQ(scoreTableFromText(text), std::optional<std::optional<std::string>>(file));
         // And through a script's line, as the replay reads it.
-        const platform::headless::Script script = platform::headless::parseScript("scores " + text + "\n");
+        const platform::script::Script script = platform::script::parseScript("scores " + text + "\n");
         EXPECT_TRUE(script.hasScores);
         EXPECT_EQ(script.scoreFile, file);
     }
