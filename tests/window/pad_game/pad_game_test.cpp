@@ -135,6 +135,7 @@ TEST(PadGame, APadPluggedInPlaysAShortGame) {
     platform::WindowOptions options;
     options.mute = true;
     options.recordTo = recording;
+    options.recordVersion = LULLAWAY_PROJECT_VERSION;
 
     std::atomic<bool> played{false};
     std::string failed;
