@@ -32,7 +32,7 @@ Measured measure(int levelsToWin) {
         game::gameState = {};
         gametest::ScriptedPlayer player(script, result, levelsToWin, "Ada");
         platform::script::ScriptWriter writer(file.string());
-        writer.start(script.startOfDay);
+        writer.start(script.startOfDay, "bench", nullptr);
         platform::script::RecordingBackend recorder(player, writer);
         try {
             platform::runProgram(recorder, script.startOfDay, app::runLullaway);

@@ -13,6 +13,7 @@ namespace game {
 using namespace platform;
 
 void outOfTime() {
+    reportGameEnded(gameState.score, gameState.level, GameEnd::TimeOut);
     moveTextCursor(10, 34);
     printText("Out of time!", Ending::Line);
 

@@ -93,10 +93,12 @@ void playLevel() {
         moveBall(s);
         putImage(s.x, s.y, ballSprite, RasterOp::Xor);
 
+        reportPlayTick({s.x, s.y, s.dx, s.dy, s.level, s.timeLeft, s.score});
         if (s.dy == 0 && s.dx == 0) break;
         busyPause(TickPause);
     }
     s.score += s.timeLeft;
+    reportLevelWon(s.level, s.score);
 }
 
 }  // namespace game

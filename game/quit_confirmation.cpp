@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "game/game_over.h"
+#include "game/game_state.h"
 #include "platform/platform.h"
 
 namespace game {
@@ -38,7 +39,11 @@ void confirmQuit() {
 
     for (;;) {
         const std::string key = pollKey();
-        if (upperCase(key) == "Y") endGame();  // the game is abandoned
+        if (upperCase(key) == "Y") {
+            // The game is abandoned.
+            reportGameEnded(gameState.score, gameState.level, GameEnd::Quit);
+            endGame();
+        }
         if (!key.empty()) break;
     }
     clearPage();

@@ -23,6 +23,7 @@ void risingRuns(int runs, int lowest, int highest, int step, double duration) {
 }  // namespace
 
 void celebrateVictory() {
+    reportGameEnded(gameState.score, gameState.level, GameEnd::Victory);
     setScreenPages(0, 0);
     drawPlayfield(14);
 

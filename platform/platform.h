@@ -98,6 +98,31 @@ void busyPause(int counts);
 // the disk does not already keep them). Returns 0, or the error number of the failure.
 int persistFiles();
 
+// --- Reports --------------------------------------------------------------------------------
+// What the game tells its machine about the course of play, so that the harness can print a
+// game's outcome and a recording can check a replay tick by tick. They draw nothing, cost no
+// modeled time and give nothing back: a game runs the same whether anyone listens or not.
+
+// The record of play as it stands at the end of a play tick.
+struct PlayState {
+    float x = 0, y = 0;    // the ball's upper left pixel
+    float dx = 0, dy = 0;  // pixels per tick
+    float level = 0;
+    float timeLeft = 0;    // ticks
+    float score = 0;
+};
+
+enum class GameEnd { TimeOut, Victory, Quit };
+
+// A play tick is over: the ball has moved and is drawn again.
+void reportPlayTick(const PlayState& state);
+// The level has been won; `score` holds its ticks left already.
+void reportLevelWon(float level, float score);
+// The game is over, with its score and the level reached.
+void reportGameEnded(float score, float level, GameEnd how);
+// The name typed in the high-score entry, as the score file stores it.
+void reportNameEntered(std::string_view name);
+
 // --- Ends -------------------------------------------------------------------------------------
 
 // Stops the sound, closes the window and ends the program with status 0. Does not return.

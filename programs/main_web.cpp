@@ -1,5 +1,6 @@
 // The browser program: the game on a web page.
 #include "app/program.h"
 #include "platform/web/browser.h"
+#include "programs/version.h"
 
-int main() { return platform::runInBrowser(app::runLullaway); }
+int main() { return platform::runInBrowser(app::runLullaway, programs::ProjectVersion); }

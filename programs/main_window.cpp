@@ -13,8 +13,9 @@
 #include "programs/desktop_places.h"
 #include "programs/window_options.h"
 #include "app/program.h"
-#include "programs/recording_start.h"
 #include "platform/sdl/window.h"
+#include "programs/recording_start.h"
+#include "programs/version.h"
 
 int main(int argc, char** argv) {
     const std::vector<std::string> args(argv + 1, argv + argc);
@@ -47,10 +48,14 @@ int main(int argc, char** argv) {
         command.window.screenshotDir = places->picturesFolder;
     }
     if (!recording.empty()) {
-        if (const std::string error = programs::prepareRecording(recording); !error.empty()) {
-            std::cerr << "lullaway: " << error << "\n";
+        programs::RecordingStart start = programs::prepareRecording(recording);
+        if (!start.error.empty()) {
+            std::cerr << "lullaway: " << start.error << "\n";
             return 2;
         }
+        command.window.recordVersion = programs::ProjectVersion;
+        command.window.recordScores = std::move(start.scoreFile);
+        command.window.recordScoresUnknown = start.unreadable;
     }
     return platform::runInWindow(app::runLullaway, command.window);
 }

@@ -9,23 +9,28 @@
 
 namespace programs {
 
-std::string prepareRecording(const std::string& recording) {
-    // Making either file would wipe the scores the session is to start from.
-    const std::string saved = recording + ".scr";
-    for (const std::string& path : {recording, saved}) {
-        if (scores::namesTheScoreFile(path)) return "cannot record to " + recording + ": " + path + " is the score file";
+RecordingStart prepareRecording(const std::string& recording) {
+    RecordingStart start;
+    // Making the file would wipe the scores the session is to start from.
+    if (scores::namesTheScoreFile(recording)) {
+        start.error = "cannot record to " + recording + ": " + recording + " is the score file";
+        return start;
     }
-
     std::FILE* file = std::fopen(recording.c_str(), "wb");
-    if (file == nullptr) return "cannot record to " + recording + ": " + std::strerror(errno);
+    if (file == nullptr) {
+        start.error = "cannot record to " + recording + ": " + std::strerror(errno);
+        return start;
+    }
     std::fclose(file);
 
     int readError = 0;
-    const std::string failed = scores::saveScoreFileCopy(saved, readError);
-    if (readError != 0)
+    start.scoreFile = scores::currentScoreFileBytes(readError);
+    if (readError != 0) {
         std::cerr << "lullaway: cannot read " << scores::ScoreFileName << " (" << std::strerror(readError)
-                  << "), so it is not saved beside the recording\n";
-    return failed;
+                  << "), so the recording does not carry it: replay it where that file is\n";
+        start.unreadable = true;
+    }
+    return start;
 }
 
 }  // namespace programs

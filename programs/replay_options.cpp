@@ -9,8 +9,9 @@ namespace {
 
 constexpr std::string_view Summary =
     "Runs the game headless under SCRIPT in modeled time and prints its events on standard output;\n"
-    "docs/REPLAY.md describes the script. The score file lullaway.scr of the current folder is read\n"
-    "and written, as the game does.";
+    "docs/REPLAY.md describes the script. A recording starts from the score table it carries and\n"
+    "leaves the current folder's lullaway.scr alone; a script without one reads and writes\n"
+    "lullaway.scr there, as the game does.";
 
 std::vector<Option> replayOptions(ReplayCommand& command) {
     return {
@@ -20,6 +21,14 @@ std::vector<Option> replayOptions(ReplayCommand& command) {
          [&command](std::string_view value) {
              if (value.empty()) return std::string("OUT must not be empty");
              command.video = std::string(value);
+             return std::string();
+         }},
+        {"scores", "FILE",
+         "write the score file that the replayed game leaves to FILE (a recording that carries\n"
+         "its score table; none left: FILE is removed)",
+         [&command](std::string_view value) {
+             if (value.empty()) return std::string("FILE must not be empty");
+             command.scores = std::string(value);
              return std::string();
          }},
         {"height", "N", "the video's height in lines, a multiple of 6 (960 unless given; 4:3 wide)",

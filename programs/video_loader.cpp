@@ -34,7 +34,8 @@ std::unique_ptr<platform::video::Filming> openFilm(const std::string& out, int h
         error = "cannot load the video export: " + module.string() + " has no " + platform::video::OpenFilmSymbol;
         return nullptr;
     }
-    return std::unique_ptr<platform::video::Filming>(open(out, height, length, error));
+    return std::unique_ptr<platform::video::Filming>(
+        open(out, height, length, error, &platform::headless::noteLeftover, &platform::headless::forgetLeftover));
 #endif
 }
 

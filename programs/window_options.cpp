@@ -28,8 +28,8 @@ std::vector<Option> windowOptions(WindowCommand& command) {
         {"mute", "", "play without sound (the game keeps the same timing)",
          [&window](std::string_view) { window.mute = true; return std::string(); }},
         {"record", "FILE",
-         "write the session to FILE as a script that lullaway-replay plays again exactly, and\n"
-         "the score file it starts from to FILE.scr (docs/REPLAY.md)",
+         "write the session to FILE as a script that lullaway-replay plays again exactly; it\n"
+         "carries the score file it starts from (docs/REPLAY.md)",
          [&window](std::string_view value) {
              if (value.empty()) return std::string("FILE must not be empty");
              window.recordTo = std::string(value);

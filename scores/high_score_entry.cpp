@@ -45,6 +45,7 @@ void recordHighScore(float score) {
     printText("You got a high score!", Ending::Line);
     moveTextCursor(10, 29);
     const std::string name = readLine("What is your name ");
+    reportNameEntered(storedName(name));
     // Another game may have stored its score while the name was typed: the entry joins the table
     // as it is now, and drops out, as a score that does not qualify, if it no longer makes the ten.
     updateScoreFile([&](const HighScoreTable& now) -> std::optional<HighScoreTable> {

@@ -522,10 +522,6 @@ bool readWhole(const char* path, std::string& bytes) {
     }
 }
 
-std::string failure(const std::string& what, const std::string& path) {
-    return "cannot " + what + " " + path + ": " + std::strerror(errno);
-}
-
 }  // namespace
 
 bool namesTheScoreFile(const std::string& path) {
@@ -615,24 +611,18 @@ void writeScoreFile(const HighScoreTable& table) {
     (void)rewrite(target, table, lock.held());
 }
 
-std::string saveScoreFileCopy(const std::string& copy, int& readError) {
+std::optional<std::string> currentScoreFileBytes(int& readError) {
     readError = 0;
     std::string bytes;
     // Through a link only where the game itself would follow it.
     const std::optional<std::string> target = targetPath();
-    if (!target) errno = EACCES;
-    if (!target || !readWhole(target->c_str(), bytes)) {
-        if (errno != ENOENT) readError = errno;
-        if (std::remove(copy.c_str()) != 0 && errno != ENOENT) return failure("remove the older", copy);
-        return {};
+    if (!target) {
+        readError = EACCES;
+        return std::nullopt;
     }
-    std::FILE* file = std::fopen(copy.c_str(), "wb");
-    if (file == nullptr) return failure("save the score file as", copy);
-    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() && std::fflush(file) == 0;
-    const std::string message = written ? std::string() : failure("save the score file as", copy);
-    std::fclose(file);
-    if (!written) std::remove(copy.c_str());
-    return message;
+    if (readWhole(target->c_str(), bytes)) return bytes;
+    if (errno != ENOENT) readError = errno;
+    return std::nullopt;
 }
 
 }  // namespace scores

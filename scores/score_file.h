@@ -39,11 +39,9 @@ void writeScoreFile(const HighScoreTable& table);
 // rewrite cannot come between the read and the write.
 void updateScoreFile(const std::function<std::optional<HighScoreTable>(const HighScoreTable& now)>& change);
 
-// For a recorded session, whose replay must start from the same scores: saves the score file's
-// bytes as they are now at `copy` (made or replaced), or removes an older `copy` when there is
-// no score file. A score file that exists but cannot be read is not saved (an older copy goes
-// too), and `readError` says why; otherwise it is 0. Returns what went wrong with `copy`
-// ("cannot save the score file as PATH: reason"), or an empty text. Never the fatal report.
-std::string saveScoreFileCopy(const std::string& copy, int& readError);
+// For a recorded session, which carries the scores its replay must start from: the score
+// file's bytes as they are now, or nothing when there is no file or it cannot be read (then
+// `readError` says why; otherwise it is 0). Never the fatal report.
+std::optional<std::string> currentScoreFileBytes(int& readError);
 
 }  // namespace scores

@@ -25,15 +25,6 @@ std::string scoreText(float score) {
     return text;
 }
 
-std::string storedName(const std::string& name) {
-    std::string stored = name;
-    for (char& c : stored) {
-        if (c == Quote) c = '\'';
-        else if (c == EndOfText) c = '?';
-    }
-    return stored;
-}
-
 bool isExponentLetter(char c) { return c == 'E' || c == 'e' || c == 'D' || c == 'd'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -173,6 +164,15 @@ private:
 };
 
 }  // namespace
+
+std::string storedName(const std::string& name) {
+    std::string stored = name;
+    for (char& c : stored) {
+        if (c == Quote) c = '\'';
+        else if (c == EndOfText) c = '?';
+    }
+    return stored;
+}
 
 HighScoreTable resetTable() {
     HighScoreTable table;

@@ -31,6 +31,9 @@ struct HighScoreTable {
 // Ten entries of the reset name with the score 0.
 HighScoreTable resetTable();
 
+// A name as the file stores it: a double quote becomes an apostrophe and a byte 26 a question mark.
+std::string storedName(const std::string& name);
+
 // The whole file as the game writes it: one line of ten quoted names and ten scores, CR LF.
 // A double quote in a name becomes an apostrophe and a byte 26 a question mark, since either
 // would break the file for the reader.

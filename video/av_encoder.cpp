@@ -55,6 +55,7 @@ public:
 
     void picture(const std::uint32_t* view, const media::Area& changed) override;
     void sound(const float* samples, std::size_t count) override;
+    void endsAt(Nanos at) override { endsAt_ = at; }
     void finish() override;
 
 private:
@@ -63,8 +64,11 @@ private:
     void openAudio();
     void code(std::int64_t refresh);
     void sendAudioFrame(int count);
-    // Sends a frame (nullptr: the end) and writes every packet the encoder has ready.
+    // Sends a frame (nullptr: the end) and writes every packet the encoder has ready; each
+    // stream's latest packet is held back, so that the last can be made to end with the run.
     void encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, const std::string& name);
+    void writeHeld(int stream);
+    void endHeldAtTheRunsEnd(AVStream* stream);
 
     const Settings settings_;
     const std::string name_;  // the file as the messages name it
@@ -77,6 +81,9 @@ private:
     AVFrame* picture_ = nullptr;
     AVFrame* samples_ = nullptr;
     AVPacket* packet_ = nullptr;
+    AVPacket* held_[2] = {nullptr, nullptr};  // by stream: its latest packet, not yet written
+    bool holding_[2] = {false, false};
+    Nanos endsAt_ = -1;           // the run's last moment; -1: the end of the last refresh
     std::int64_t pictures_ = 0;   // refreshes handed over
     std::int64_t coded_ = -1;     // the last one given to the encoder
     std::int64_t keyAt_ = -1;     // the last one made a key frame
@@ -95,7 +102,9 @@ AvEncoder::AvEncoder(AvContainer container, const std::string& path, const std::
         openVideo(width, height);
         openAudio();
         packet_ = av_packet_alloc();
-        if (packet_ == nullptr) throw VideoError("out of memory");
+        held_[0] = av_packet_alloc();
+        held_[1] = av_packet_alloc();
+        if (packet_ == nullptr || held_[0] == nullptr || held_[1] == nullptr) throw VideoError("out of memory");
         check(avio_open(&format_->pb, path.c_str(), AVIO_FLAG_WRITE), "cannot write " + name);
         AVDictionary* options = nullptr;
         // The index goes to the front, so that the video plays while it downloads.
@@ -198,6 +207,8 @@ AvEncoder::~AvEncoder() { release(); }
 void AvEncoder::release() {
     if (format_ != nullptr && format_->pb != nullptr) avio_closep(&format_->pb);
     av_packet_free(&packet_);
+    av_packet_free(&held_[0]);
+    av_packet_free(&held_[1]);
     av_frame_free(&picture_);
     av_frame_free(&samples_);
     avcodec_free_context(&video_);
@@ -260,8 +271,24 @@ void AvEncoder::encode(AVCodecContext* codec, AVStream* stream, AVFrame* frame, 
         check(received, "the " + name + " encoder failed");
         av_packet_rescale_ts(packet_, codec->time_base, stream->time_base);
         packet_->stream_index = stream->index;
-        check(av_interleaved_write_frame(format_, packet_), "cannot write " + name_);
+        writeHeld(stream->index);
+        av_packet_move_ref(held_[stream->index], packet_);
+        holding_[stream->index] = true;
     }
+}
+
+void AvEncoder::writeHeld(int stream) {
+    if (!holding_[stream]) return;
+    holding_[stream] = false;
+    check(av_interleaved_write_frame(format_, held_[stream]), "cannot write " + name_);
+}
+
+void AvEncoder::endHeldAtTheRunsEnd(AVStream* stream) {
+    AVPacket* last = held_[stream->index];
+    if (!holding_[stream->index] || endsAt_ < 0 || last->pts == AV_NOPTS_VALUE) return;
+    const std::int64_t end = av_rescale_q(endsAt_, {1, static_cast<int>(NanosPerSecond)}, stream->time_base);
+    // Only ever shorter: a picture's packet may come without a length (its refresh, to the muxer).
+    if (end > last->pts && (last->duration <= 0 || end - last->pts < last->duration)) last->duration = end - last->pts;
 }
 
 void AvEncoder::finish() {
@@ -280,6 +307,12 @@ void AvEncoder::finish() {
     if (coded_ < pictures_ - 1) code(pictures_ - 1);
     encode(video_, videoStream_, nullptr, settings_.videoName);
     encode(audio_, audioStream_, nullptr, settings_.audioName);
+    // The last picture shows until the run's last moment, which may come before its refresh
+    // ends, and the last sound ends there too (WebM's Opus is given its codec delay late).
+    for (AVStream* stream : {videoStream_, audioStream_}) {
+        endHeldAtTheRunsEnd(stream);
+        writeHeld(stream->index);
+    }
     check(av_write_trailer(format_), "cannot write " + name_);
     check(avio_closep(&format_->pb), "cannot write " + name_);
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "platform/machine/nanos.h"
 #include "platform/media/view_geometry.h"
 
 namespace platform::video {
@@ -29,6 +30,9 @@ public:
     virtual void picture(const std::uint32_t* view, const media::Area& changed) = 0;
     // The next sound samples, in [-1, 1].
     virtual void sound(const float* samples, std::size_t count) = 0;
+    // The run ends at modeled time `at`, within the last picture's refresh: that picture shows
+    // until then, and the sound handed over reaches it. Comes once, after the last of both.
+    virtual void endsAt(Nanos /*at*/) {}
     // Everything has been handed over: the file is completed and closed.
     virtual void finish() = 0;
 };

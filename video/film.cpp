@@ -77,7 +77,11 @@ void Film::ended(const Machine& machine, Nanos at) {
         hold(screen);
         handOverHeld();
     }
-    renderSoundTo(total * SamplesPerFrame + LeadInSamples);
+    // The video ends at the run's last moment, not at the end of its last refresh; a run that
+    // ends where its only refresh begins shows that one whole.
+    const Nanos end = at > refreshAt(total - 1) ? std::min(at, refreshAt(total)) : refreshAt(total);
+    renderSoundTo(sampleAt(end) + LeadInSamples);
+    encoder_.endsAt(end);
     next_ = refreshes_;
     nextDue_ = NothingDue;
 }

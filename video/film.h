@@ -31,7 +31,8 @@ public:
         if (machine.now() >= nextDue_) takeDue(machine);
     }
     void toneQueued(const QueuedTone& tone) override;
-    // Hands over the rest: the refreshes up to `at`, showing the page as it is now, and the sound.
+    // Hands over the rest: the refreshes up to `at`, showing the page as it is now, and the sound
+    // to `at`; then tells the encoder that the run ends there.
     void ended(const Machine& machine, Nanos at) override;
 
 private:

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "platform/headless/leftovers.h"
 #include "platform/headless/run_watcher.h"
 #include "platform/machine/nanos.h"
 
@@ -23,8 +24,11 @@ public:
 };
 
 // Prepares the video OUT of a run of at most `length` at `height` lines (0: the usual height).
-// Returns a film to delete when done, or null with the reason in `error`.
-using OpenFilm = Filming* (*)(const std::string& out, int height, Nanos length, std::string& error);
+// Returns a film to delete when done, or null with the reason in `error`. `note` and `forget` are
+// the program's list of what a signal must remove (headless/leftovers.h), where the unfinished
+// video's hidden file goes.
+using OpenFilm = Filming* (*)(const std::string& out, int height, Nanos length, std::string& error,
+                              headless::NoteLeftover note, headless::ForgetLeftover forget);
 inline constexpr const char* OpenFilmSymbol = "lullaway_open_film";
 
 }  // namespace platform::video

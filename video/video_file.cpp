@@ -7,8 +7,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
+#include "platform/headless/leftovers.h"
 #include "video/encoder.h"
 
 namespace platform::video {
@@ -35,10 +37,16 @@ VideoFile::VideoFile(const std::string& path) : path_(path) {
     if (fd < 0) throw VideoError(failure(path));
     ::close(fd);
     temporary_ = buffer.data();
+    // By its whole path: the run may work in a folder of its own (a recording's score table).
+    std::error_code error;
+    const std::filesystem::path whole = std::filesystem::absolute(temporary_, error);
+    if (!error) temporary_ = whole.string();
+    leftover_ = headless::noteLeftover(temporary_);
 }
 
 VideoFile::~VideoFile() {
     if (!kept_) ::unlink(temporary_.c_str());
+    headless::forgetLeftover(leftover_);
 }
 
 void VideoFile::keep() {
@@ -52,6 +60,7 @@ void VideoFile::keep() {
     ::chmod(temporary_.c_str(), 0666 & ~mask);
     if (std::rename(temporary_.c_str(), path_.c_str()) != 0) throw VideoError(failure(path_));
     kept_ = true;
+    headless::forgetLeftover(leftover_);
 }
 
 }  // namespace platform::video

@@ -26,6 +26,7 @@ private:
     std::string path_;
     std::string temporary_;
     bool kept_ = false;
+    int leftover_ = -1;  // noted for removal on a signal (headless/leftovers.h)
 };
 
 }  // namespace platform::video

@@ -49,15 +49,22 @@ void HeadlessBackend::carryOut(Machine& machine, const script::Command& command)
         case script::Command::Kind::Picture: {
             const Screen& screen = machine.screen();
             const int page = command.page == script::Command::VisiblePage ? screen.visiblePage() : command.page;
+            const bool relative = !command.file.empty() && command.file.front() != '/';
+            const std::string path = relative && !pictureFolder_.empty() ? pictureFolder_ + "/" + command.file
+                                                                         : command.file;
             try {
                 // Judged again at the moment of writing, and written without following a link.
-                if (const std::optional<std::string> refusal = pictureRefusal(command.file))
+                if (const std::optional<std::string> refusal = pictureRefusal(command.file, relative ? pictureFolder_ : std::string()))
                     throw media::FileError("cannot write " + command.file + ": " + *refusal, EACCES);
-                if (command.scaled) media::writeViewPng(command.file, screen.page(page), media::Existing::ReplaceRegular);
-                else media::writePagePng(command.file, screen.page(page), media::Existing::ReplaceRegular);
+                if (command.scaled) media::writeViewPng(path, screen.page(page), media::Existing::ReplaceRegular);
+                else media::writePagePng(path, screen.page(page), media::Existing::ReplaceRegular);
             } catch (const media::FileError& failure) {
                 keepScreen(machine);
-                throw PictureFailed{failure.what()};
+                // Named as the script names it.
+                std::string message = failure.what();
+                if (const std::size_t at = message.find(path); at != std::string::npos)
+                    message.replace(at, path.size(), command.file);
+                throw PictureFailed{message};
             }
             break;
         }
@@ -79,7 +86,34 @@ void HeadlessBackend::programEnded(Machine& machine, int status) {
     result_.programStatus = status;
     keepScreen(machine);
     event("end " + std::to_string(wholeMillis(machine.now())) + " " + std::to_string(status));
+    // The recorded game played on to ticks that this one never reached.
+    if (nextCheck_ < script_.checks.size())
+        result_.drift = std::to_string(script_.checks[nextCheck_].line) +
+                        ": the replay ended after play tick " + std::to_string(ticks_) +
+                        ", but the recording goes on to tick " + std::to_string(script_.checks[nextCheck_].tick);
 }
+
+void HeadlessBackend::playTicked(Machine& machine, const PlayState& state) {
+    ++ticks_;
+    const std::vector<script::Check>& checks = script_.checks;
+    if (nextCheck_ == checks.size() || checks[nextCheck_].tick != ticks_) return;
+    const script::Check& check = checks[nextCheck_++];
+    const StateHash got = hashState(state, machine.random().state(), machine.now());
+    const std::int64_t agreedAt = agreedAt_;
+    agreedAt_ = ticks_;
+    if (got == check.hash) return;
+    keepScreen(machine);
+    // With a check on every tick this is the tick it starts at; with fewer, it started after the
+    // last check that agreed.
+    std::string since;
+    if (agreedAt < ticks_ - 1)
+        since = agreedAt == 0 ? "; no check before it" : "; the check before, at play tick " + std::to_string(agreedAt) + ", agreed";
+    throw Drifted{std::to_string(check.line) + ": the replay differs from the recording at play tick " +
+                  std::to_string(ticks_) + " (" + std::to_string(wholeMillis(machine.now())) +
+                  " ms), in the " + differingParts(check.hash, got) + since};
+}
+
+void HeadlessBackend::outcomeReported(Machine&, std::string_view line) { event(std::string(line)); }
 
 void HeadlessBackend::keepScreen(Machine& machine) {
     const Screen& screen = machine.screen();

@@ -24,6 +24,11 @@ struct ScriptFinished {};
 struct PictureFailed {
     std::string message;
 };
+// Thrown when a play tick's state does not hash as the recording says: the replay has drifted
+// from the game that was recorded, and stops there.
+struct Drifted {
+    std::string message;
+};
 
 class HeadlessBackend : public Backend {
 public:
@@ -45,6 +50,11 @@ public:
     void toneQueued(const QueuedTone& tone) override;
     void fatalShown(Machine& machine, std::string_view message) override;
     void programEnded(Machine& machine, int status) override;
+    void playTicked(Machine& machine, const PlayState& state) override;
+    void outcomeReported(Machine& machine, std::string_view line) override;
+
+    // Where pictures named by relative paths go; empty: the current directory.
+    void setPictureFolder(std::string folder) { pictureFolder_ = std::move(folder); }
 
     // Copies the machine's pages into the result; the machine goes when the run ends.
     void keepScreen(Machine& machine);
@@ -61,6 +71,10 @@ private:
     EventCopy copy_;
     std::size_t next_ = 0;
     Nanos nextDue_ = 0;
+    std::int64_t ticks_ = 0;
+    std::size_t nextCheck_ = 0;
+    std::int64_t agreedAt_ = 0;  // the play tick of the last check that agreed
+    std::string pictureFolder_;
 };
 
 // Whole modeled milliseconds since program start, as the event lines give them.

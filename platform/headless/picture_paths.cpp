@@ -6,7 +6,7 @@
 
 namespace platform::headless {
 
-std::optional<std::string> pictureRefusal(const std::string& path) {
+std::optional<std::string> pictureRefusal(const std::string& path, const std::string& folder) {
     if (path.empty() || path.front() == '/') return "a picture's path is relative to the folder the replay runs in";
     // Each name on the way: a folder (not a link to one), and at the end a regular file or nothing.
     std::string::size_type from = 0;
@@ -16,7 +16,8 @@ std::optional<std::string> pictureRefusal(const std::string& path) {
         if (name == "..") return "a picture's path may not leave the folder the replay runs in (\"..\")";
         const std::string sofar = path.substr(0, slash);
         struct stat info {};
-        const bool there = ::lstat(sofar.c_str(), &info) == 0;
+        const std::string at = folder.empty() ? sofar : folder + "/" + sofar;
+        const bool there = ::lstat(at.c_str(), &info) == 0;
         if (there && S_ISLNK(info.st_mode)) return sofar + " is a symbolic link";
         if (slash == std::string::npos) {
             if (there && !S_ISREG(info.st_mode)) return sofar + " is there and not a regular file";

@@ -12,8 +12,10 @@
 
 namespace platform::headless {
 
-// Why a picture may not be written at `path` now, or nothing when it may.
-std::optional<std::string> pictureRefusal(const std::string& path);
+// Why a picture may not be written at `path` now, or nothing when it may. `folder` is the folder
+// the replay runs in when it is not the current one (a replay with its own score table runs in a
+// private folder of its own); empty for the current one.
+std::optional<std::string> pictureRefusal(const std::string& path, const std::string& folder = {});
 
 // Checks every picture of the script before anything runs; throws script::ScriptError for the first
 // refused one, with its line.

@@ -18,6 +18,8 @@ public:
     virtual void reached(const Machine& machine) = 0;
     // A tone has been queued.
     virtual void toneQueued(const QueuedTone& tone) = 0;
+    // A play tick is over (platform.h's reportPlayTick), before the harness checks it.
+    virtual void playTicked(const Machine& /*machine*/, const PlayState& /*state*/) {}
     // The run ends at modeled time `at`: the program's own end (at is machine.now()), or the
     // script's last moment (the program has gone one step past it).
     virtual void ended(const Machine& machine, Nanos at) = 0;

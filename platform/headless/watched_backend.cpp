@@ -20,6 +20,11 @@ void WatchedBackend::toneQueued(const QueuedTone& tone) {
     ForwardingBackend::toneQueued(tone);
 }
 
+void WatchedBackend::playTicked(Machine& machine, const PlayState& state) {
+    watcher_.playTicked(machine, state);
+    ForwardingBackend::playTicked(machine, state);
+}
+
 void WatchedBackend::programEnded(Machine& machine, int status) {
     ForwardingBackend::programEnded(machine, status);
     watcher_.ended(machine, machine.now());

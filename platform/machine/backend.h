@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/machine/nanos.h"
+#include "platform/platform.h"
 
 namespace platform {
 
@@ -55,6 +56,11 @@ public:
     // keeps them; the browser copies them into its own storage and waits until it has. Returns
     // 0, or an error number when they could not be kept.
     virtual int filesChanged(Machine& /*machine*/) { return 0; }
+    // The game's reports (platform.h): a play tick's state, and an outcome line ("level 3 412",
+    // "game 412 4 timeout", "name \"Ann\""). The harness prints the outcomes and checks the
+    // ticks; the recorder writes the ticks' hashes. The window and the browser do nothing.
+    virtual void playTicked(Machine& /*machine*/, const PlayState& /*state*/) {}
+    virtual void outcomeReported(Machine& /*machine*/, std::string_view /*line*/) {}
 };
 
 }  // namespace platform

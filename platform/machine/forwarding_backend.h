@@ -20,6 +20,8 @@ public:
     void programEnded(Machine& machine, int status) override { inner_.programEnded(machine, status); }
     void lineEditing(Machine& machine, bool editing) override { inner_.lineEditing(machine, editing); }
     int filesChanged(Machine& machine) override { return inner_.filesChanged(machine); }
+    void playTicked(Machine& machine, const PlayState& state) override { inner_.playTicked(machine, state); }
+    void outcomeReported(Machine& machine, std::string_view line) override { inner_.outcomeReported(machine, line); }
 
 private:
     Backend& inner_;

@@ -36,6 +36,7 @@ public:
     KeyBuffer& keys() { return keys_; }
     ToneQueue& tones() { return tones_; }
     RandomSequence& random() { return random_; }
+    const RandomSequence& random() const { return random_; }
     const PcClock& clock() const { return clock_; }
     Backend& backend() { return backend_; }
     Nanos now() const { return now_; }

@@ -7,6 +7,7 @@
 #include "platform/machine/costs.h"
 #include "platform/machine/machine.h"
 #include "platform/platform.h"
+#include "platform/machine/play_report.h"
 
 namespace platform {
 
@@ -136,6 +137,28 @@ void busyPause(int counts) {
 int persistFiles() {
     Machine& m = machine();
     return m.backend().filesChanged(m);
+}
+
+// The reports cost nothing and change nothing the game can see: a run is the same with or
+// without a backend that listens.
+void reportPlayTick(const PlayState& state) {
+    Machine& m = machine();
+    m.backend().playTicked(m, state);
+}
+
+void reportLevelWon(float level, float score) {
+    Machine& m = machine();
+    m.backend().outcomeReported(m, levelWonLine(level, score));
+}
+
+void reportGameEnded(float score, float level, GameEnd how) {
+    Machine& m = machine();
+    m.backend().outcomeReported(m, gameEndedLine(score, level, how));
+}
+
+void reportNameEntered(std::string_view name) {
+    Machine& m = machine();
+    m.backend().outcomeReported(m, nameEnteredLine(name));
 }
 
 void endProgram() { machine().stop(0); }

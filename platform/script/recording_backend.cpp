@@ -59,6 +59,11 @@ int RecordingBackend::filesChanged(Machine& machine) {
     return ForwardingBackend::filesChanged(machine);
 }
 
+void RecordingBackend::playTicked(Machine& machine, const PlayState& state) {
+    if (++ticks_ % checkEvery_ == 0) writer_.check(ticks_, hashState(state, machine.random().state(), machine.now()));
+    ForwardingBackend::playTicked(machine, state);
+}
+
 void RecordingBackend::programEnded(Machine& machine, int status) {
     if (insideBackend_) writer_.closed(machine.now());
     else writer_.ended(machine.now());

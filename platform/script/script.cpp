@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/script/key_names.h"
+#include "platform/script/score_table_text.h"
 
 namespace platform::script {
 
@@ -17,6 +18,10 @@ constexpr std::int64_t MaxScriptMillis = 1'000'000'000'000;
 // A wait's milliseconds may have up to six decimals: a recording states every moment to the
 // nanosecond, the resolution of modeled time.
 constexpr int MaxDecimals = 6;
+// A day of modeled time: more than any game lasts, and than any recording waits at once.
+constexpr std::int64_t MaxWaitMillis = 86'400'000;
+// More play ticks than the longest script could hold.
+constexpr std::int64_t MaxTicks = 1'000'000'000'000'000;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -105,6 +110,7 @@ public:
             start = end + 1;
         }
         script_.end = cursor_;
+        script_.lines = lineNumber;
         return std::move(script_);
     }
 
@@ -122,8 +128,17 @@ private:
         while (wordEnd < line.size() && !isBlank(line[wordEnd])) ++wordEnd;
         const std::string_view word = line.substr(i, wordEnd - i);
 
-        const bool first = !seenCommand_;
-        seenCommand_ = true;
+        if (script_.ended) fail("nothing may follow the end line");
+        if (word == "version" || word == "clock" || word == "scores") {
+            if (seenTimed_) fail(std::string(word) + " belongs to the header, before the first timed command");
+        } else if (word != "check" && word != "end") {
+            seenTimed_ = true;
+        }
+        if (word == "scores") {
+            if (wordEnd == line.size() || wordEnd + 1 == line.size())
+                fail("scores needs the score file's text after one blank, or none");
+            return scores(line.substr(wordEnd + 1));
+        }
         if (word == "type") {
             // The text is the whole rest of the line after one blank, '#' and blanks included.
             if (wordEnd == line.size() || wordEnd + 1 == line.size())
@@ -131,7 +146,10 @@ private:
             return type(line.substr(wordEnd + 1));
         }
         const std::vector<std::string_view> args = splitBlanks(withoutComment(line.substr(wordEnd)));
-        if (word == "clock") return clock(args, first);
+        if (word == "version") return version(args);
+        if (word == "clock") return clock(args);
+        if (word == "check") return check(args);
+        if (word == "end") return end(args);
         if (word == "wait") return wait(args);
         if (word == "key") return key(args);
         if (word == "shot") return shot(args);
@@ -139,11 +157,46 @@ private:
         if (word == "view") return view(args);
         if (word == "close") return close(args);
         fail("unknown command \"" + std::string(word) +
-             "\" (commands: clock, wait, key, type, shot, page, view, close)");
+             "\" (commands: version, clock, scores, wait, key, type, shot, page, view, close, check, end)");
     }
 
-    void clock(const std::vector<std::string_view>& args, bool first) {
-        if (!first) fail("clock is allowed only as the first command");
+    void version(const std::vector<std::string_view>& args) {
+        if (!script_.version.empty()) fail("the version is given twice");
+        if (args.size() != 1) fail("version needs one version number, such as 1.2.0");
+        for (char c : args[0]) {
+            if (!(c >= '0' && c <= '9') && c != '.') fail("version needs one version number, such as 1.2.0");
+        }
+        script_.version = std::string(args[0]);
+    }
+
+    void scores(std::string_view text) {
+        if (script_.hasScores) fail("the score table is given twice");
+        const std::optional<std::optional<std::string>> file = scoreTableFromText(text);
+        if (!file)
+            fail("scores needs none, empty, or the score file's bytes, each printable ASCII character as itself, "
+                 "a backslash as \\\\ and any other byte as \\xHH");
+        script_.hasScores = true;
+        script_.scoreFile = *file;
+    }
+
+    void check(const std::vector<std::string_view>& args) {
+        const std::optional<std::int64_t> tick = args.size() == 2 ? wholeNumber(args[0], MaxTicks) : std::nullopt;
+        const std::optional<StateHash> hash = args.size() == 2 ? stateHashFromText(args[1]) : std::nullopt;
+        if (!tick || *tick == 0 || !hash) fail("check needs a play tick (1 or more) and a state hash of 28 hex digits");
+        if (!script_.checks.empty() && *tick <= script_.checks.back().tick)
+            fail("check ticks must rise: tick " + std::to_string(*tick) + " comes after tick " +
+                 std::to_string(script_.checks.back().tick));
+        script_.checks.push_back({*tick, *hash, line_});
+    }
+
+    void end(const std::vector<std::string_view>& args) {
+        if (!args.empty()) fail("end takes nothing after it");
+        script_.ended = true;
+    }
+
+    void clock(const std::vector<std::string_view>& args) {
+        if (clockGiven_) fail("the clock is given twice");
+        clockGiven_ = true;
         std::optional<Nanos> start;
         if (args.size() == 1) start = timeOfDay(args[0]);
         if (!start) fail("clock needs one time of day HH:MM:SS.hh, such as 23:59:58.50");
@@ -155,6 +208,9 @@ private:
         if (args.size() == 1) nanos = milliseconds(args[0], MaxScriptMillis);
         if (!nanos)
             fail("wait needs one number of milliseconds, whole or with up to six decimals (250, 12.5, 0.000001)");
+        if (*nanos > MaxWaitMillis * NanosPerMilli)
+            fail("a single wait may last at most a day (" + std::to_string(MaxWaitMillis) +
+                 " ms): longer than any game, so no recording waits that long");
         if (cursor_ + *nanos > MaxScriptMillis * NanosPerMilli)
             fail("the script's waits add up to more than " + std::to_string(MaxScriptMillis) + " ms");
         cursor_ += *nanos;
@@ -234,7 +290,8 @@ private:
     Script script_;
     Nanos cursor_ = 0;
     int line_ = 0;
-    bool seenCommand_ = false;
+    bool seenTimed_ = false;
+    bool clockGiven_ = false;
 };
 
 }  // namespace

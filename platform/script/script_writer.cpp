@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "platform/script/key_names.h"
+#include "platform/script/score_table_text.h"
 
 namespace platform::script {
 
@@ -39,12 +40,18 @@ ScriptWriter::~ScriptWriter() {
     if (file_ != nullptr) std::fclose(file_);
 }
 
-void ScriptWriter::start(Nanos startOfDay) {
+void ScriptWriter::start(Nanos startOfDay, const std::string& version, const std::optional<std::string>* scoreFile) {
     if (startOfDay < 0 || startOfDay % NanosPerHundredth != 0 || startOfDay >= 86'400'000'000'000)
         throw std::invalid_argument("a recording starts at a whole hundredth of a second of the day");
-    line("# A game of Lullaway, recorded as it was played. Replay it with lullaway-replay (docs/REPLAY.md),");
-    line("# from a directory whose lullaway.scr is a copy of the score file saved beside it, if any.");
+    line("# A game of Lullaway, recorded as it was played. Replay it with lullaway-replay (docs/REPLAY.md):");
+    line("# it carries the score table it started from, so it replays the same in any folder.");
+    line("version " + version);
     line("clock " + timeOfDayText(startOfDay));
+    if (scoreFile != nullptr) line("scores " + scoreTableText(*scoreFile));
+}
+
+void ScriptWriter::check(std::int64_t tick, const StateHash& hash) {
+    line("check " + std::to_string(tick) + " " + stateHashText(hash));
 }
 
 void ScriptWriter::key(Nanos at, std::string_view key) {
@@ -55,7 +62,9 @@ void ScriptWriter::key(Nanos at, std::string_view key) {
 }
 
 void ScriptWriter::ended(Nanos at) {
-    if (!closed_) waitUntil(at);  // after a close the replay runs on to the end by itself
+    if (closed_) return;  // after a close the end line is written: the replay runs on to the end by itself
+    waitUntil(at);
+    line("end");
 }
 
 void ScriptWriter::closed(Nanos at) {
@@ -63,6 +72,7 @@ void ScriptWriter::closed(Nanos at) {
     closed_ = true;
     waitUntil(at);
     line("close");
+    line("end");
 }
 
 void ScriptWriter::waitUntil(Nanos at) {

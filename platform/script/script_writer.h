@@ -1,14 +1,18 @@
-// Writes a replay script as a session goes on: the start clock, then each key at its modeled
-// moment, then how the session ended. Every line is flushed as it is written, so a session
+// Writes a replay script as a session goes on: the header (version, start clock, score table),
+// then each key at its modeled moment and the play ticks' state hashes, then how the session
+// ended and the end line. Every line is flushed as it is written, so a session
 // killed half way leaves a script that replays up to its last key. Used by the recording backend;
 // lullaway-replay reads what it writes (docs/REPLAY.md).
 #pragma once
 
+#include <cstdint>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "platform/machine/nanos.h"
+#include "platform/machine/play_report.h"
 
 namespace platform::script {
 
@@ -20,15 +24,21 @@ public:
     ScriptWriter(const ScriptWriter&) = delete;
     ScriptWriter& operator=(const ScriptWriter&) = delete;
 
-    // A comment naming the program, then the clock line. The time of day must be a whole number of
-    // hundredths, which is all the clock line can state (std::invalid_argument otherwise).
-    void start(Nanos startOfDay);
+    // A comment naming the program, then the header: the game's version, the clock line and the
+    // score file the session starts from (nothing: there is none; a null pointer: it could not be
+    // read, and the recording states no table). The time of day must be a
+    // whole number of hundredths, which is all the clock line can state (std::invalid_argument
+    // otherwise).
+    void start(Nanos startOfDay, const std::string& version, const std::optional<std::string>* scoreFile);
+    // The state hash of a play tick (play_report.h).
+    void check(std::int64_t tick, const StateHash& hash);
     // A key that entered the keyboard buffer at modeled time `at` (not earlier than the last one).
     void key(Nanos at, std::string_view key);
-    // The program ended by itself at `at`: the last wait reaches that moment.
+    // The program ended by itself at `at`: the last wait reaches that moment, then the end line.
     void ended(Nanos at);
-    // The window was closed (or the program interrupted) at `at`. A close during the name entry
-    // lets the program end later, by itself: that end is not written, the replay comes to it.
+    // The window was closed (or the program interrupted) at `at`: the close, then the end line. A
+    // close during the name entry lets the program end later, by itself: that end is not written,
+    // the replay comes to it.
     void closed(Nanos at);
 
     // Whether a write has failed; the writer then said so once on standard error and writes no more.

@@ -57,7 +57,8 @@ int runInWindow(const std::function<void()>& program, const WindowOptions& optio
     if (!recording) {
         status = runProgram(*backend, start, program);
     } else {
-        recording->start(start);
+        recording->start(start, options.recordVersion,
+                         options.recordScoresUnknown ? nullptr : &options.recordScores);
         script::RecordingBackend recorder(*backend, *recording);
         status = runProgram(recorder, start, program);
     }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -15,6 +16,9 @@ struct WindowOptions {
     bool mute = false;           // open no sound device; the tones still pace the game
     std::string screenshotDir;   // where F12 writes its pictures; empty: the current directory
     std::string recordTo;        // write the session here as a replay script; empty: no recording
+    std::string recordVersion;   // the recording's: the game's version that makes it
+    std::optional<std::string> recordScores;  // the recording's: the score file it starts from, if any
+    bool recordScoresUnknown = false;  // the score file could not be read: the recording states no table
 };
 
 // Opens the window, starts the program at the real local time of day (in whole hundredths, as

@@ -4,12 +4,13 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 namespace platform {
 
 // Opens the browser's storage, starts the program at the real local time of day (or the one the
 // page's address gives) and runs it until it ends; then the page offers to play again.
-// Returns the program's exit status.
-int runInBrowser(const std::function<void()>& program);
+// `version` is the game's, which the page's recordings name. Returns the program's exit status.
+int runInBrowser(const std::function<void()>& program, const std::string& version);
 
 }  // namespace platform

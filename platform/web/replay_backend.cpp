@@ -24,9 +24,10 @@ void ReplayBackend::playDue(Machine& machine) {
         const script::Command& command = script_.commands[next_];
         // A picture is the harness's affair: a recording never decides where the page writes.
         if (command.kind == script::Command::Kind::Key) browser_.pressFromRecording(machine, command.key);
-        else if (command.kind == script::Command::Kind::Close) machine.stop(0);
+        else if (command.kind == script::Command::Kind::Close) machine.close();  // as the window's close does
     }
-    if (machine.now() > script_.end) machine.stop(0);
+    // A close held during the name entry lets the program store the name and end by itself.
+    if (machine.now() > script_.end && !machine.closeHeld()) machine.stop(0);
 }
 
 void ReplayBackend::keepPace(Machine& machine) {

@@ -74,7 +74,7 @@ std::optional<script::Script> scriptFromLink(int length) {
 
 }  // namespace
 
-int runInBrowser(const std::function<void()>& program) {
+int runInBrowser(const std::function<void()>& program, const std::string& version) {
     // Emscripten's file system starts with a umask of 0777: the score file would be made
     // without permissions and refused at its next rewrite.
     ::umask(022);
@@ -88,6 +88,17 @@ int runInBrowser(const std::function<void()>& program) {
         // The replay's score file is its own, in memory: the player's stays as it is.
         ::mkdir("/replay", 0755);
         if (::chdir("/replay") != 0) return 1;
+        // A recording that carries its score table starts from it, as the harness's replay does.
+        if (recorded->hasScores) {
+            std::remove("lullaway.scr");
+            if (recorded->scoreFile) {
+                std::FILE* table = std::fopen("lullaway.scr", "wb");
+                if (table == nullptr) return 1;
+                const bool written = std::fwrite(recorded->scoreFile->data(), 1, recorded->scoreFile->size(), table) ==
+                                     recorded->scoreFile->size();
+                if (std::fclose(table) != 0 || !written) return 1;
+            }
+        }
         const Nanos startOfDay = recorded->startOfDay;
         pageReplaying();
         web::BrowserBackend backend(options);
@@ -102,7 +113,9 @@ int runInBrowser(const std::function<void()>& program) {
     std::unique_ptr<script::ScriptWriter> writer;
     try {
         writer = std::make_unique<script::ScriptWriter>(RecordingPath);
-        writer->start(startOfDay);
+        // The page's storage opens beside the program, so the table it starts from is not known
+        // here: its recordings state none, and replay with the replaying folder's lullaway.scr.
+        writer->start(startOfDay, version, nullptr);
     } catch (const std::exception&) {
         return runProgram(backend, startOfDay, program);  // memory to spare for it always: never seen
     }

@@ -70,7 +70,7 @@ TEST(BlockingRun, EveryWaitingScreenGivesThePollingRun) {
     // The polling run went where the script meant it to go.
     ASSERT_EQ(polling.result.programStatus, 0) << polling.result.events;
     EXPECT_NE(polling.scoreFile.find("\"Zed\",0"), std::string::npos) << polling.scoreFile;
-    EXPECT_EQ(polling.result.events.find("tone "), 0u);  // the siren
+    EXPECT_EQ(polling.result.events.find("game 0 1 timeout\ntone "), 0u);  // the siren
 
     EXPECT_EQ(blocking.result.events, polling.result.events);
     EXPECT_EQ(blocking.result.endedAt, polling.result.endedAt);

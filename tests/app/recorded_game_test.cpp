@@ -1,5 +1,6 @@
 // A whole game recorded from a stand-in for the window, with a name entry at its end, replays
-// to the same tones, score file and last picture; also when the stand-in's waits for a key
+// from the score table it carries to the same tones, outcomes, score file and last picture,
+// whatever score file the folder holds; also when the stand-in's waits for a key
 // sleep until the next key, as the window's do.
 #include <gtest/gtest.h>
 
@@ -37,15 +38,21 @@ TEST(Recording, AGameWithANameEntryReplaysToTheSameScoreFileAndPicture) {
         presses.push_back({17'500'000'003, std::string(platform::keys::Enter)});
         presses.push_back({21 * Second + 250'000'001, std::string(platform::keys::Esc)});
         Typist typist(presses, std::nullopt, blocks);
-        EXPECT_EQ(recordSession(typist, (21 * 3600 + 30 * 60) * Second + 70 * Ms, app::runLullaway), 0);
+        EXPECT_EQ(recordSession(typist, (21 * 3600 + 30 * 60) * Second + 70 * Ms, app::runLullaway, table), 0);
         const std::string scoresAfter = testsupport::readFile("lullaway.scr");
         ASSERT_NE(scoresAfter.find("\"Ann\""), std::string::npos) << scoresAfter;
         ASSERT_NE(typist.events.find("end "), std::string::npos);
+        EXPECT_NE(typist.events.find("game 0 1 timeout\n"), std::string::npos) << typist.events;
+        EXPECT_NE(typist.events.find("name \"Ann\"\n"), std::string::npos) << typist.events;
 
-        testsupport::writeFile("lullaway.scr", table);
+        // The recording carries its table: the folder's own score file plays no part and stays.
+        const std::string other = "\"Zed\",99999\r\n";
+        testsupport::writeFile("lullaway.scr", other);
         const platform::headless::ReplayResult result =
             platform::headless::replay(testsupport::readFile("rec.script"), app::runLullaway);
-        EXPECT_EQ(testsupport::readFile("lullaway.scr"), scoresAfter);
+        EXPECT_EQ(result.exitStatus, 0) << result.error;
+        EXPECT_EQ(testsupport::readFile("lullaway.scr"), other);
+        EXPECT_EQ(result.scoreFile, scoresAfter);
         EXPECT_EQ(result.events, typist.events);
         EXPECT_EQ(result.endedAt, typist.endedAt);
         EXPECT_TRUE(result.visible() == typist.visible);

@@ -40,6 +40,10 @@ public:
         calls.push_back("filesChanged");
         return 28;
     }
+    void playTicked(Machine&, const platform::PlayState& state) override {
+        calls.push_back("playTicked " + std::to_string(static_cast<int>(state.score)));
+    }
+    void outcomeReported(Machine&, std::string_view line) override { calls.push_back("outcomeReported " + std::string(line)); }
 };
 
 class Unwatched final : public platform::headless::RunWatcher {
@@ -63,6 +67,9 @@ const Hook hooks[] = {
     {"programEnded", [](Backend& b, Machine& m) { b.programEnded(m, 3); return std::string(); }, "programEnded 3", ""},
     {"lineEditing", [](Backend& b, Machine& m) { b.lineEditing(m, true); return std::string(); }, "lineEditing on", ""},
     {"filesChanged", [](Backend& b, Machine& m) { return std::to_string(b.filesChanged(m)); }, "filesChanged", "28"},
+    {"playTicked", [](Backend& b, Machine& m) { b.playTicked(m, {.score = 412}); return std::string(); }, "playTicked 412", ""},
+    {"outcomeReported", [](Backend& b, Machine& m) { b.outcomeReported(m, "level 3 412"); return std::string(); },
+     "outcomeReported level 3 412", ""},
 };
 
 struct Wrapper {
@@ -73,7 +80,7 @@ struct Wrapper {
 TEST(ForwardingBackend, EveryHookReachesTheInnerBackendThroughEveryWrapper) {
     testsupport::ScopedWorkDir dir;
     platform::script::ScriptWriter writer("session.txt");
-    writer.start(0);
+    writer.start(0, "1.0", nullptr);
     Unwatched watcher;
     const Wrapper wrappers[] = {
         {"the base", [](Backend& inner) { return std::make_unique<platform::ForwardingBackend>(inner); }},

@@ -83,8 +83,8 @@ TEST(Recording, AClosedWindowIsAClose) {
     std::vector<std::pair<Nanos, std::string>> live, replayed;
     EXPECT_EQ(recordSession(typist, 0, UnevenReader{&live}), 0);
     const std::string script = testsupport::readFile("rec.script");
-    ASSERT_GE(script.size(), 6u);
-    EXPECT_EQ(script.substr(script.size() - 6), "close\n");
+    ASSERT_GE(script.size(), 10u);
+    EXPECT_EQ(script.substr(script.size() - 10), "close\nend\n");
     const platform::headless::ReplayResult result = platform::headless::replay(script, UnevenReader{&replayed});
     EXPECT_EQ(replayed, live);
     EXPECT_EQ(result.events, typist.events);
@@ -110,8 +110,8 @@ TEST(Recording, ACloseWhileALineIsTypedEndsTheLineAndReplaysToTheSameEnd) {
     };
     EXPECT_EQ(recordSession(typist, 0, program), 0);
     const std::string script = testsupport::readFile("rec.script");
-    ASSERT_GE(script.size(), 6u);
-    EXPECT_EQ(script.substr(script.size() - 6), "close\n") << script;
+    ASSERT_GE(script.size(), 10u);
+    EXPECT_EQ(script.substr(script.size() - 10), "close\nend\n") << script;
     EXPECT_GT(typist.endedAt, 30 * Ms);
 
     const platform::headless::ReplayResult result = platform::headless::replay(script, program);
@@ -142,9 +142,10 @@ TEST(Recording, TheWindowIsToldOfALineBeingTypedAndOfFilesToKeep) {
 
 TEST(ScriptWriter, WritesTheClockKeysAndWaitsInTheScriptsOwnTerms) {
     ScopedWorkDir dir;
+    const std::optional<std::string> scores = "\"A\\b\",1\r\n";
     {
         platform::script::ScriptWriter writer("s.script");
-        writer.start((23 * 3600 + 59 * 60 + 59) * Second + 990 * Ms);
+        writer.start((23 * 3600 + 59 * 60 + 59) * Second + 990 * Ms, "1.2.3", &scores);
         writer.key(0, "y");
         writer.key(1, std::string(platform::keys::F10));
         writer.key(1, "#");
@@ -154,8 +155,9 @@ TEST(ScriptWriter, WritesTheClockKeysAndWaitsInTheScriptsOwnTerms) {
         EXPECT_FALSE(writer.failed());
     }
     const std::string text = testsupport::readFile("s.script");
-    const std::string body = text.substr(text.find("clock"));
-    EXPECT_EQ(body, "clock 23:59:59.99\nkey y\nwait 0.000001\nkey f10\nkey code:35\nwait 1.5\nkey space\nwait 1\nkey code:1\nwait 250\n");
+    const std::string body = text.substr(text.find("version"));
+    EXPECT_EQ(body, "version 1.2.3\nclock 23:59:59.99\nscores \"A\\\\b\",1\\x0d\\x0a\nkey y\nwait 0.000001\nkey f10\n"
+                    "key code:35\nwait 1.5\nkey space\nwait 1\nkey code:1\nwait 250\nend\n");
     EXPECT_EQ(text.rfind("#", 0), 0u);  // it opens with a comment saying what it is
     const platform::script::Script script = platform::script::parseScript(text);
     EXPECT_EQ(script.startOfDay, 86'399'990 * Ms);
@@ -163,7 +165,12 @@ TEST(ScriptWriter, WritesTheClockKeysAndWaitsInTheScriptsOwnTerms) {
     ASSERT_EQ(script.commands.size(), 5u);
     EXPECT_EQ(script.commands[4].at, 2'500'001);
 
-    EXPECT_THROW(platform::script::ScriptWriter("s.script").start(5 * Ms), std::invalid_argument);
+    EXPECT_EQ(script.version, "1.2.3");
+    EXPECT_TRUE(script.hasScores);
+    EXPECT_EQ(script.scoreFile, scores);
+    EXPECT_TRUE(script.ended);
+
+    EXPECT_THROW(platform::script::ScriptWriter("s.script").start(5 * Ms, "1.2.3", &scores), std::invalid_argument);
     for (const auto& [nanos, text] : {std::pair{Nanos{0}, "0"}, {Nanos{1}, "0.000001"}, {Nanos{10'000'000}, "10"},
                                       {Nanos{123'456'789'120}, "123456.78912"}})
         EXPECT_EQ(platform::script::millisecondsText(nanos), text);

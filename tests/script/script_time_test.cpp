@@ -38,8 +38,8 @@ TEST(ScriptTime, WaitsStateMillisecondsToTheNanosecond) {
         {"7.100", 7'100'000},
         {"0.0", 0},
         {"000012.000003", 12'000'003},
-        {"1000000000000", 1'000'000'000'000 * Ms},
-        {"999999999999.999999", 1'000'000'000'000 * Ms - 1},
+        {"86400000", 86'400'000 * Ms},  // a day, the longest single wait
+        {"86399999.999999", 86'400'000 * Ms - 1},
     };
     for (const Case& c : cases) {
         const platform::script::Script script = parseScript("wait " + c.wait + "\nkey a\n");
@@ -65,7 +65,12 @@ TEST(ScriptTime, MalformedWaitsAreRejected) {
                 << wait << " -> " << error.message();
         }
     }
-    EXPECT_THROW(parseScript("wait 999999999999.5\nwait 0.5\nwait 0.000001\n"), ScriptError);
+    // A day at a time, the waits may add up to the script's limit and no further.
+    std::string days;
+    for (int i = 0; i < 11'574; ++i) days += "wait 86400000\n";
+    days += "wait 6399999.999999\n";
+    EXPECT_EQ(parseScript(days).end, 1'000'000'000'000 * Ms - 1);
+    EXPECT_THROW(parseScript(days + "wait 0.000002\n"), ScriptError);
 }
 
 TEST(ScriptTime, WholeMillisecondScriptsKeepTheirMeaning) {

@@ -21,7 +21,7 @@ inline std::string wholeMillis(platform::Nanos t) { return std::to_string(t / pl
 
 // Stands in for the window: it fetches its events on every third call only, as the window does
 // now and then, and each key then reaches the machine once its moment has come; it may close
-// the window at a moment. It notes the tones and the end as the harness prints them.
+// the window at a moment. It notes the tones, the outcomes and the end as the harness prints them.
 class Typist : public platform::Backend {
 public:
     struct Press {
@@ -50,6 +50,7 @@ public:
     void fatalShown(platform::Machine& machine, std::string_view message) override {
         events += "fatal " + wholeMillis(machine.now()) + " " + std::string(message) + "\n";
     }
+    void outcomeReported(platform::Machine&, std::string_view line) override { events += std::string(line) + "\n"; }
     void lineEditing(platform::Machine&, bool editing) override { editingChanges.push_back(editing); }
     int filesChanged(platform::Machine&) override {
         ++filesKept;
@@ -75,11 +76,13 @@ private:
     int calls_ = 0;
 };
 
-// Runs `program` under the typist from `startOfDay`, recording to rec.script.
-inline int recordSession(Typist& typist, platform::Nanos startOfDay, const std::function<void()>& program) {
+// Runs `program` under the typist from `startOfDay`, recording to rec.script; it starts from
+// `scoreFile` (the recording states it) and writes the state hash of every `checkEvery`th tick.
+inline int recordSession(Typist& typist, platform::Nanos startOfDay, const std::function<void()>& program,
+                         const std::optional<std::string>& scoreFile = std::nullopt, int checkEvery = 1) {
     platform::script::ScriptWriter writer("rec.script");
-    writer.start(startOfDay);
-    platform::script::RecordingBackend recorder(typist, writer);
+    writer.start(startOfDay, LULLAWAY_PROJECT_VERSION, &scoreFile);
+    platform::script::RecordingBackend recorder(typist, writer, checkEvery);
     return platform::runProgram(recorder, startOfDay, program);
 }
 

@@ -217,6 +217,34 @@ TEST(VideoExport, TheSoundIsSilentWithoutATuneAndHasTheTonesPitchWhileItSounds) 
     }
 }
 
+TEST(VideoExport, AVideoEndsAtTheRunsLastMomentNotAtTheEndOfItsRefresh) {
+    ScopedWorkDir dir;
+    // 1234.567 ms: 74.07 refreshes, and 59 259.2 samples.
+    constexpr double Length = 1.234567;
+    for (const char* out : {"end.mp4", "end.webm"}) {
+        SCOPED_TRACE(out);
+        const testsupport::HarnessRun run = filmGame("clock 12:00:00.00\nwait 1234.567\n", out, "240");
+        ASSERT_EQ(run.exitStatus, 0) << run.err;
+        const DecodedVideo video = videotest::decodeAv(out);
+        ASSERT_FALSE(video.pictures.empty());
+        // The last refresh that begins before the end (both containers count in milliseconds
+        // or finer), shown only up to the end.
+        EXPECT_NEAR(video.pictures.back().time, 74.0 / 60, 0.0005);
+        if (std::string(out).ends_with(".mp4")) {
+            // The file's length, kept in milliseconds; AAC decodes to whole frames of 1024.
+            EXPECT_NEAR(video.duration, Length, 0.001);
+            EXPECT_LT(static_cast<double>(video.sound.size()), Length * 48'000 + 1024);
+        } else {
+            // Opus's padding is cut off as it is decoded: the sound ends at the run's end to
+            // the sample. WebM's length counts the 6.5 ms of Opus's codec delay, which the
+            // sound is given late (see av_encoder.cpp), on top.
+            EXPECT_NEAR(video.soundStart * 48'000 + static_cast<double>(video.sound.size()), Length * 48'000, 1.0);
+            EXPECT_GE(video.duration, Length - 0.001);
+            EXPECT_LE(video.duration, Length + 0.0065 + 0.001);
+        }
+    }
+}
+
 TEST(VideoExport, BadNamesHeightsAndFoldersAreRefusedWithStatusTwoAndNoFile) {
     ScopedWorkDir dir;
     std::filesystem::create_directory("locked");

@@ -22,7 +22,8 @@ set(LULLAWAY_NODE_EXCLUDED
   PngWriter.AFailedWriteIsReportedAndLeavesNoPartFile
   ScoreFile.FailuresStopWithTheirMessageAndAddressAndLeaveTheOldFileWhole
   ScriptWriter.AFileThatCannotBeWrittenIsReportedAndTheSessionGoesOn
-  RecordingStart.WhatCannotBeWrittenIsRefusedAndAnUnreadableScoreFileOnlyWarned)
+  RecordingStart.WhatCannotBeWrittenIsRefusedAndAnUnreadableScoreFileOnlyWarned
+  SharedRecording.*)
 list(JOIN LULLAWAY_NODE_EXCLUDED ":" excluded)
 
 function(lullaway_node_tests target)

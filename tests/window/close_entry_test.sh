@@ -66,9 +66,9 @@ grep -q '"Ann"' "$work/play/lullaway.scr" && fail "more than was typed was store
 grep -q ',"An",0' "$work/play/lullaway.scr" || fail "the half-typed name was not stored: $(cat "$work/play/lullaway.scr")"
 echo "ok: closing the window during the name entry stores the name as typed and ends with status 0"
 
-[ "$(tail -n 1 "$work/game.rec")" = close ] || fail "the recording does not end with the close"
-cp "$work/game.rec.scr" "$work/replay/lullaway.scr"
-(cd "$work/replay" && "$replay" "$work/game.rec" >events.txt 2>replay.err) ||
+[ "$(tail -n 2 "$work/game.rec" | tr '\n' ' ')" = "close end " ] || fail "the recording does not end with the close and its end line"
+# The recording carries the score table it started from; --scores keeps the one its game leaves.
+(cd "$work/replay" && "$replay" "$work/game.rec" --scores lullaway.scr >events.txt 2>replay.err) ||
     fail "the replay failed: $(cat "$work/replay/replay.err")"
 tail -n 1 "$work/replay/events.txt" | grep -q '^end [0-9]* 0$' || fail "the replay does not end: $(tail -n 3 "$work/replay/events.txt")"
 cmp -s "$work/play/lullaway.scr" "$work/replay/lullaway.scr" ||

@@ -2,9 +2,10 @@
 # A game recorded in the real window ($1: lullaway, $2: lullaway-replay) under a virtual X
 # display, with keys typed through XTEST: the level runs out of time and a name is entered; then
 # the score board is shown, F12 takes its screenshots, and the window is closed. Replayed
-# headless from the saved score file, the recording ends with the same score file and the same
-# last picture as the window's: its F12 page, its scaled F12 picture and the window's own pixels.
-# A recording killed mid-game replays up to its last key. Needs xvfb, xdotool, imagemagick and a
+# headless alone in an empty folder, from the score table it carries, the recording ends with
+# the same score file (written where --scores says) and the same last picture as the window's:
+# its F12 page, its scaled F12 picture and the window's own pixels. A recording killed mid-game
+# replays up to its last key and says it was cut short. Needs xvfb, xdotool, imagemagick and a
 # C compiler with Xlib headers; skipped without them (status 77), except in CI.
 set -u
 
@@ -75,24 +76,32 @@ game_pid=""
 [ "$status" -eq 0 ] || fail "status $status after closing the window"
 
 rec="$work/game.rec"
-head -n 3 "$rec" | grep -q '^clock [0-2][0-9]:[0-5][0-9]:[0-5][0-9]\.[0-9][0-9]$' || fail "no clock line at the start"
+head -n 5 "$rec" | grep -q '^clock [0-2][0-9]:[0-5][0-9]:[0-5][0-9]\.[0-9][0-9]$' || fail "no clock line at the start"
+head -n 5 "$rec" | grep -q '^version [0-9.]*$' || fail "no version line at the start"
 [ "$(grep -c "^key " "$rec")" = 10 ] || fail "not the 10 keys pressed: $(grep '^key ' "$rec" | tr '\n' ' ')"
 [ "$(grep '^key ' "$rec" | tr '\n' ' ')" = "key space key space key up key left key left key A key n key n key enter key enter " ] ||
     fail "keys out of order: $(grep '^key ' "$rec" | tr '\n' ' ')"
-[ "$(tail -n 1 "$rec")" = close ] || fail "the recording does not end with the window's close"
-[ "$(tail -n 2 "$rec" | head -n 1 | cut -d' ' -f1)" = wait ] || fail "no wait to the moment of the close"
-cmp -s "$rec.scr" <(printf '"Bo",30,"Cy",20,"Di",10,"Ed",9,"Fay",8,"Gus",7,"Hal",6,"Ivy",5,"Jo",4,"Kim",-1\r\n') ||
-    fail "the starting score file was not saved beside the recording"
-echo "ok: the recording has the clock, every key, the close, and the starting score file beside it"
+[ "$(tail -n 2 "$rec" | tr '\n' ' ')" = "close end " ] || fail "the recording does not end with the window's close and its end line"
+[ "$(grep -v '^check ' "$rec" | tail -n 3 | head -n 1 | cut -d' ' -f1)" = wait ] || fail "no wait to the moment of the close"
+grep -q '^check [0-9]* [0-9a-f]\{28\}$' "$rec" || fail "no state hashes in the recording"
+# The score table it started from, in its own bytes: the CR LF written as \x0d\x0a.
+grep -qxF 'scores "Bo",30,"Cy",20,"Di",10,"Ed",9,"Fay",8,"Gus",7,"Hal",6,"Ivy",5,"Jo",4,"Kim",-1\x0d\x0a' "$rec" ||
+    fail "the starting score table is not in the recording: $(grep '^scores' "$rec")"
+ls "$work"/game.rec.* >/dev/null 2>&1 && fail "something was saved beside the recording: $(ls "$work"/game.rec.*)"
+echo "ok: the recording has its version, clock, score table, every key, state hashes, the close and its end line"
 
-# Replayed from the saved score file, with pictures taken at the moment of the close.
-cp "$rec.scr" "$work/replay/lullaway.scr"
-sed '$ s/^close$/shot final.png\nview final-view.png\nclose/' "$rec" > "$work/replay/game.rec"
-(cd "$work/replay" && "$replay" game.rec >events.txt 2>replay.err) || fail "the replay failed: $(cat "$work/replay/replay.err")"
+# Replayed alone in an empty folder, with pictures taken at the moment of the close.
+sed 's/^close$/shot final.png\nview final-view.png\nclose/' "$rec" > "$work/replay/game.rec"
+(cd "$work/replay" && "$replay" game.rec --scores ../replayed.scr >events.txt 2>replay.err) ||
+    fail "the replay failed: $(cat "$work/replay/replay.err")"
+[ -s "$work/replay/replay.err" ] && fail "the replay said: $(cat "$work/replay/replay.err")"
 tail -n 1 "$work/replay/events.txt" | grep -q '^end [0-9]* 0$' || fail "the replay does not end with the close: $(tail -n 3 "$work/replay/events.txt")"
-cmp -s "$work/play/lullaway.scr" "$work/replay/lullaway.scr" ||
-    fail "the replay's score file differs: $(cat "$work/replay/lullaway.scr") / $(cat "$work/play/lullaway.scr")"
-echo "ok: the replay ends with the same score file"
+grep -qx 'game 0 1 timeout' "$work/replay/events.txt" || fail "no outcome line for the game: $(grep -v '^tone' "$work/replay/events.txt")"
+grep -qx 'name "Ann"' "$work/replay/events.txt" || fail "no outcome line for the name: $(grep -v '^tone' "$work/replay/events.txt")"
+[ -e "$work/replay/lullaway.scr" ] && fail "the replay wrote a score file into its folder"
+cmp -s "$work/play/lullaway.scr" "$work/replayed.scr" ||
+    fail "the replay's score file differs: $(cat "$work/replayed.scr") / $(cat "$work/play/lullaway.scr")"
+echo "ok: the replay, alone in an empty folder, ends with the same score file, written only where --scores says"
 same_picture() {  # same_picture WINDOW'S REPLAY'S WHAT
     local differ
     differ=$(compare -metric AE "$1" "$2" null: 2>&1)
@@ -114,21 +123,26 @@ press space
 sleep 0.5
 press Down Right
 # Killed once the last key is in the recording, however slowly the game took it in.
-last_key_recorded() { [ "$(tail -n 1 "$work/killed.rec")" = "key right" ]; }
+# (State hashes go on being written after it while the level plays.)
+last_key() { grep -v '^check ' "$1" | tail -n 1; }
+last_key_recorded() { [ "$(last_key "$work/killed.rec")" = "key right" ]; }
 waited 30 last_key_recorded || fail "the keys did not reach the recording: $(tail -n 3 "$work/killed.rec")"
 kill -9 "$game_pid"
 wait "$game_pid" 2>/dev/null
 game_pid=""
 killed="$work/killed.rec"
-[ "$(tail -n 1 "$killed")" = "key right" ] || fail "the killed recording does not end with its last key: $(tail -n 1 "$killed")"
-[ -e "$killed.scr" ] && fail "a score file was saved though there was none"
+[ "$(last_key "$killed")" = "key right" ] || fail "the killed recording does not end with its last key: $(tail -n 1 "$killed")"
+grep -qx 'scores none' "$killed" || fail "the killed recording does not say that there was no score file"
 echo 'shot killed.png' >> "$work/replay/killed.rec"
 cat "$killed" "$work/replay/killed.rec" > "$work/replay/killed.script"
-rm -f "$work/replay/lullaway.scr"
-(cd "$work/replay" && "$replay" killed.script >killed-events.txt 2>killed.err) || fail "the killed recording does not replay: $(cat "$work/replay/killed.err")"
+(cd "$work/replay" && "$replay" killed.script >killed-events.txt 2>killed.err)
+status=$?
+[ "$status" = 3 ] || fail "a recording cut short replays with status $status, not 3: $(cat "$work/replay/killed.err")"
+grep -q 'killed.script is cut short: its end line is missing' "$work/replay/killed.err" ||
+    fail "the cut-short recording is not reported: $(cat "$work/replay/killed.err")"
 grep -q '^end ' "$work/replay/killed-events.txt" && fail "the killed game's replay ended by itself"
 # At its last key the game is in its first level: the playfield's frame in its blue.
 [ "$(convert "$work/replay/killed.png" -crop 1x1+3+200 -depth 8 txt:- | awk 'NR == 2 {print $3}')" = "#0000AA" ] ||
     fail "the killed game's replay is not in the first level at its last key"
-echo "ok: a recording killed mid-game replays up to its last key, in the level"
+echo "ok: a recording killed mid-game replays up to its last key, in the level, and says it was cut short"
 exit 0

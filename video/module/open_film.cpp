@@ -28,9 +28,11 @@ private:
 }  // namespace
 
 extern "C" __attribute__((visibility("default"))) platform::video::Filming* lullaway_open_film(
-    const std::string& out, int height, platform::Nanos length, std::string& error) {
+    const std::string& out, int height, platform::Nanos length, std::string& error,
+    platform::headless::NoteLeftover note, platform::headless::ForgetLeftover forget) {
     // Checked against the type the program calls it through.
     [[maybe_unused]] constexpr platform::video::OpenFilm checked = &lullaway_open_film;
+    platform::headless::useLeftoversOf(note, forget);
     try {
         return new ExportFilming(out, height != 0 ? height : platform::video::DefaultHeight, length);
     } catch (const VideoError& failure) {

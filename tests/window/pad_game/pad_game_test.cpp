@@ -107,7 +107,13 @@ std::string readAll(const std::string& path) {
 
 // The recording's commands up to (not including) the first key `until`, or all but the close.
 Script cut(const Script& whole, std::string_view until, bool withArrows = true) {
-    Script part{whole.startOfDay, {}, whole.end};
+    // The same start and table; no state hashes, which a game without its arrows would not match.
+    Script part;
+    part.startOfDay = whole.startOfDay;
+    part.end = whole.end;
+    part.version = whole.version;
+    part.hasScores = whole.hasScores;
+    part.scoreFile = whole.scoreFile;
     for (const Command& command : whole.commands) {
         if (command.kind == Command::Kind::Close || (command.kind == Command::Kind::Key && command.key == until)) {
             part.end = command.at;
@@ -129,6 +135,7 @@ TEST(PadGame, APadPluggedInPlaysAShortGame) {
     platform::WindowOptions options;
     options.mute = true;
     options.recordTo = recording;
+    options.recordVersion = LULLAWAY_PROJECT_VERSION;
 
     std::atomic<bool> played{false};
     std::string failed;
