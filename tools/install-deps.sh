@@ -17,6 +17,10 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream mandoc   # the Debian package and its test
   emscripten nodejs chromium                      # the browser build and its tests
   bzip2 xz-utils                                  # unpacking the sources that build for the browser
+  libcpp-httplib-dev nlohmann-json3-dev           # the score board server: HTTP and JSON
+  libsqlite3-dev libpq-dev                        # the score board's storage: SQLite and PostgreSQL
+  postgresql                                      # the board's tests start a PostgreSQL of their own
+  libcurl4-openssl-dev                            # the window's --board (optional at build time)
 )
 if [ "${1:-}" = "--bench" ]; then
   packages+=(dosbox libxtst-dev libxdamage-dev)   # the baseline, and XTEST presses seen by XDamage
