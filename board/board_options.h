@@ -1,0 +1,25 @@
+// lullaway-board's command line: --listen ADDR:PORT, --db FILE-or-URL, --rate-limit N, --page DIR,
+// --help, --version. Pure, so a table of command lines tests it.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "app/command_line.h"
+
+namespace board {
+
+struct BoardCommand {
+    app::CommandLine::Ask ask = app::CommandLine::Ask::Run;
+    std::string error;
+    std::string host = "127.0.0.1";
+    int port = 8080;
+    std::string db = "board.sqlite";
+    int rateLimit = 20;
+    std::string pageDir;
+};
+
+BoardCommand readBoardCommand(std::span<const std::string> args);
+std::string boardUsage();
+
+}  // namespace board

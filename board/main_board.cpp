@@ -1,0 +1,52 @@
+// lullaway-board: the shared score board server. It proves every game sent to it by replaying
+// it headless before it ranks it; docs/BOARD.md describes it.
+#include <csignal>
+#include <ctime>
+#include <iostream>
+#include <pthread.h>
+#include <thread>
+
+#include "board/board_options.h"
+#include "board/http_server.h"
+
+int main(int argc, char** argv) {
+    const board::BoardCommand command = board::readBoardCommand(std::vector<std::string>(argv + 1, argv + argc));
+    if (auto status = app::answerWithoutRunning("lullaway-board", command.ask, command.error, board::boardUsage()))
+        return *status;
+
+    // SIGTERM and SIGINT are taken by one thread of their own, by sigwait, never in a handler.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGTERM);
+    sigaddset(&stopSignals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    std::unique_ptr<board::Store> store;
+    try {
+        store = board::openStore(command.db);
+    } catch (const board::StoreError& error) {
+        std::cerr << "lullaway-board: " << error.what() << "\n";
+        return 1;
+    }
+    board::BoardService service(*store, board::Limits{}, [] { return std::int64_t(std::time(nullptr)); });
+    board::HttpServer server(service, {command.rateLimit, 0, command.pageDir, &std::cerr});
+    if (server.bind(command.host, command.port) < 0) {
+        std::cerr << "lullaway-board: cannot listen on " << command.host << ":" << command.port << "\n";
+        return 1;
+    }
+    std::cerr << "lullaway-board: serving http://" << command.host << ":" << command.port << "/ from " << command.db << "\n";
+
+    std::thread stopper([&] {
+        int signal = 0;
+        sigwait(&stopSignals, &signal);
+        std::cerr << "lullaway-board: stopping: the games under way are finished first\n";
+        server.stop();
+    });
+    server.serve();
+    // serve() also returns when the listening socket fails; the stopper is then ended by a signal of its own.
+    pthread_kill(stopper.native_handle(), SIGTERM);
+    stopper.join();
+    std::cerr << "lullaway-board: stopped\n";
+    return 0;
+}
