@@ -1,5 +1,6 @@
 #include "board/board_options.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace board {
@@ -41,6 +42,17 @@ std::vector<app::Option> boardOptions(BoardCommand& c) {
          [&c](std::string_view value) {
              if (value.empty()) return std::string("DIR must not be empty");
              c.pageDir = std::string(value);
+             return std::string();
+         }},
+        {"challenge-clock", "HH:MM:SS.hh",
+         "give every challenge this clock instead of a random one: for measurements\n"
+         "and tests only, since players could then prepare their games",
+         [&c](std::string_view value) {
+             const bool ok = value.size() == 11 && value[2] == ':' && value[5] == ':' && value[8] == '.' &&
+                             std::all_of(value.begin(), value.end(), [](char ch) { return (ch >= '0' && ch <= '9') || ch == ':' || ch == '.'; }) &&
+                             (value[0] - '0') * 10 + (value[1] - '0') < 24 && value[3] < '6' && value[6] < '6';
+             if (!ok) return "give the clock as HH:MM:SS.hh, not \"" + std::string(value) + "\"";
+             c.challengeClock = std::string(value);
              return std::string();
          }},
     };

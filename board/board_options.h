@@ -17,6 +17,7 @@ struct BoardCommand {
     std::string db = "board.sqlite";
     int rateLimit = 20;
     std::string pageDir;
+    std::string challengeClock;  // every challenge's clock, for measurements; empty: random
 };
 
 BoardCommand readBoardCommand(std::span<const std::string> args);

@@ -60,11 +60,11 @@ std::string randomId() {
     return text;
 }
 
-BoardService::BoardService(Store& store, Limits limits, Clock now)
-    : store_(store), limits_(limits), now_(std::move(now)) {}
+BoardService::BoardService(Store& store, Limits limits, Clock now, std::function<std::string()> startClock)
+    : store_(store), limits_(limits), now_(std::move(now)), startClock_(std::move(startClock)) {}
 
 Answer BoardService::challenge() {
-    const Challenge c{randomId(), randomClock(), now_() + limits_.challengeSeconds, false};
+    const Challenge c{randomId(), startClock_(), now_() + limits_.challengeSeconds, false};
     store_.addChallenge(c);
     return {200, json{{"id", c.id}, {"clock", c.clock}, {"expires", c.expiresAt}}.dump()};
 }

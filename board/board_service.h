@@ -14,6 +14,10 @@
 
 namespace board {
 
+// A random start clock, HH:MM:SS.hh, and a random challenge id of 32 hexadecimal digits.
+std::string randomClock();
+std::string randomId();
+
 struct Answer {
     int status = 200;
     std::string body;  // JSON
@@ -23,7 +27,8 @@ class BoardService {
 public:
     using Clock = std::function<std::int64_t()>;  // seconds since the epoch
 
-    BoardService(Store& store, Limits limits, Clock now);
+    // `startClock` gives each challenge its clock (random; a test may fix it).
+    BoardService(Store& store, Limits limits, Clock now, std::function<std::string()> startClock = randomClock);
 
     Answer challenge();
     Answer submit(std::string_view body);
@@ -40,6 +45,7 @@ private:
     Store& store_;
     Limits limits_;
     Clock now_;
+    std::function<std::string()> startClock_;
     std::atomic<bool> refusing_{false};
 };
 
@@ -47,8 +53,5 @@ private:
 std::string errorBody(std::string_view code, std::string_view message);
 // SHA-256 of the bytes, in lower-case hexadecimal.
 std::string sha256Hex(std::string_view bytes);
-// A random start clock, HH:MM:SS.hh, and a random challenge id of 32 hexadecimal digits.
-std::string randomClock();
-std::string randomId();
 
 }  // namespace board

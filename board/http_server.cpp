@@ -117,6 +117,8 @@ void HttpServer::serve() {
     if (!impl_->stopped) impl_->server.listen_after_bind();
 }
 
+bool HttpServer::running() const { return impl_->server.is_running(); }
+
 void HttpServer::stop() {
     impl_->stopped = true;
     impl_->service.refuseNewSubmissions();

@@ -26,8 +26,9 @@ public:
     int bind(const std::string& host, int port);
     // Serves until stop(); the requests under way finish first.
     void serve();
-    // May be called from any thread, also before serve() runs.
+    // May be called from any thread once running() (or from a signal's thread at any time).
     void stop();
+    bool running() const;
 
 private:
     struct Impl;

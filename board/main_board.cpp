@@ -29,7 +29,9 @@ int main(int argc, char** argv) {
         std::cerr << "lullaway-board: " << error.what() << "\n";
         return 1;
     }
-    board::BoardService service(*store, board::Limits{}, [] { return std::int64_t(std::time(nullptr)); });
+    std::function<std::string()> startClock = board::randomClock;
+    if (!command.challengeClock.empty()) startClock = [clock = command.challengeClock] { return clock; };
+    board::BoardService service(*store, board::Limits{}, [] { return std::int64_t(std::time(nullptr)); }, startClock);
     board::HttpServer server(service, {command.rateLimit, 0, command.pageDir, &std::cerr});
     if (server.bind(command.host, command.port) < 0) {
         std::cerr << "lullaway-board: cannot listen on " << command.host << ":" << command.port << "\n";

@@ -1,0 +1,200 @@
+// The score board under load, on the loopback only, bounded in count and time: a whole 35-level
+// winning game verified on one core; verified submissions a second with a realistic mix (most
+// games end in levels 3 to 12) against the real lullaway-board program on SQLite and on a
+// PostgreSQL of its own; top-10 reads a second; the server's peak memory.
+// Run by hand: build/bench/bench_board_load [SECONDS]   (each load phase runs SECONDS, 5 unless given)
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <sched.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <httplib.h>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/verifier.h"
+#include "postgres_server.h"
+#include "recorded_games.h"
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+double millisSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
+}
+
+int freePort() {
+    const int s = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    socklen_t length = sizeof a;
+    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
+    close(s);
+    return ntohs(a.sin_port);
+}
+
+// The real server, its challenges at the recordings' clock.
+struct Server {
+    pid_t pid = 0;
+    int port = freePort();
+    explicit Server(const std::string& db) {
+        std::vector<std::string> args = {LULLAWAY_BOARD, "--listen", "127.0.0.1:" + std::to_string(port), "--db", db,
+                                         "--rate-limit", "0", "--challenge-clock", boardtest::TestClock};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        httplib::Client c("127.0.0.1", port);
+        for (int i = 0; i < 250 && !c.Get("/api/scores"); ++i) usleep(20'000);
+    }
+    ~Server() {
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    long peakKilobytes() const {
+        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+        for (std::string line; std::getline(status, line);)
+            if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
+        return 0;
+    }
+};
+
+// Levels won: most games end in levels 3 to 12, a few sooner, a few later, now and then a victory.
+int realisticLevelsWon(std::mt19937& random) {
+    const int r = int(random() % 100);
+    if (r < 80) return 2 + int(random() % 10);
+    if (r < 90) return int(random() % 2);
+    if (r < 99) return 12 + int(random() % 23);
+    return 35;
+}
+
+struct Load {
+    double perSecond = 0, p50 = 0, p99 = 0;
+    int done = 0, failed = 0;
+};
+
+// `threads` clients, each with one kept-alive connection, doing `one` until `seconds` pass or
+// `most` requests are done.
+template <typename One>
+Load run(int port, int threads, double seconds, int most, One one) {
+    std::atomic<int> started{0};
+    std::mutex mutex;
+    std::vector<double> latencies;
+    Load load;
+    const auto start = Clock::now();
+    std::vector<std::thread> clients;
+    for (int t = 0; t < threads; ++t) {
+        clients.emplace_back([&, t] {
+            httplib::Client c("127.0.0.1", port);
+            c.set_keep_alive(true);
+            std::mt19937 random{unsigned(t)};
+            std::vector<double> mine;
+            int failed = 0;
+            while (millisSince(start) < seconds * 1000 && started++ < most) {
+                const auto t0 = Clock::now();
+                if (one(c, random)) mine.push_back(millisSince(t0));
+                else ++failed;
+            }
+            std::lock_guard lock(mutex);
+            latencies.insert(latencies.end(), mine.begin(), mine.end());
+            load.failed += failed;
+        });
+    }
+    for (std::thread& c : clients) c.join();
+    const double elapsed = millisSince(start) / 1000;
+    load.done = int(latencies.size());
+    load.perSecond = load.done / elapsed;
+    load.p50 = quantile(latencies, 0.5);
+    load.p99 = quantile(latencies, 0.99);
+    return load;
+}
+
+void measureServer(const char* what, const std::string& db, const std::vector<std::string>& games, double seconds) {
+    Server server(db);
+    const int threads = int(std::max(4u, std::thread::hardware_concurrency()));
+    const Load submissions = run(server.port, threads, seconds, 20'000, [&](httplib::Client& c, std::mt19937& random) {
+        auto ch = c.Post("/api/challenge", "", "application/json");
+        if (!ch || ch->status != 200) return false;
+        const json request = {{"challenge", json::parse(ch->body)["id"]}, {"name", "Bench"},
+                              {"recording", games[realisticLevelsWon(random)]}};
+        auto res = c.Post("/api/games", request.dump(), "application/json");
+        return res && res->status == 201;
+    });
+    const Load reads = run(server.port, threads * 2, seconds, 400'000, [](httplib::Client& c, std::mt19937&) {
+        auto res = c.Get("/api/scores?limit=10");
+        return res && res->status == 200;
+    });
+    std::printf("%-11s | submissions %7.0f/s  p50 %6.2f ms  p99 %6.2f ms  (%d, %d failed) | top-10 reads %8.0f/s  p99 %5.2f ms"
+                "  (%d, %d failed) | peak memory %5.1f MB\n",
+                what, submissions.perSecond, submissions.p50, submissions.p99, submissions.done, submissions.failed,
+                reads.perSecond, reads.p99, reads.done, reads.failed, server.peakKilobytes() / 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 5;
+    std::signal(SIGPIPE, SIG_IGN);
+    char folder[] = "/tmp/lullaway-bench-board-XXXXXX";
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
+
+    std::printf("recording the games (the scripted player, levels 0 to 35 won)...\n");
+    std::vector<std::string> games;
+    for (int won = 0; won <= 35; ++won) games.push_back(boardtest::recordedGame(won, "Bench"));
+
+    // One core: the verifier alone, a whole winning game.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    sched_setaffinity(0, sizeof one, &one);
+    std::vector<double> times;
+    for (int i = 0; i < 21; ++i) {
+        const auto t0 = Clock::now();
+        const board::Verdict v = board::verifyGame(games[35], boardtest::TestClock, board::Limits{});
+        times.push_back(millisSince(t0));
+        if (!v.accepted() || v.how != "victory") {
+            std::printf("the winning game was not accepted: %s\n", v.message.c_str());
+            return 1;
+        }
+    }
+    std::printf("nproc %u | a whole 35-level win verified on one core: median %.2f ms, fastest %.2f ms (21 runs)\n",
+                std::thread::hardware_concurrency(), quantile(times, 0.5), quantile(times, 0));
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    for (unsigned c = 0; c < std::thread::hardware_concurrency(); ++c) CPU_SET(c, &all);
+    sched_setaffinity(0, sizeof all, &all);
+
+    measureServer("SQLite", std::string(folder) + "/board.sqlite", games, seconds);
+    if (boardtest::PostgresServer* pg = boardtest::PostgresServer::shared()) measureServer("PostgreSQL", pg->freshDatabase(), games, seconds);
+    else std::printf("PostgreSQL: not measured: %s\n", boardtest::PostgresServer::why().c_str());
+    std::filesystem::remove_all(folder);
+    return 0;
+}
