@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "platform/nanos.h"
+#include "platform/machine/nanos.h"
 
 namespace board {
 

@@ -1,6 +1,6 @@
 #include "board/name_text.h"
 
-#include "platform/cp437.h"
+#include "platform/machine/cp437.h"
 
 namespace board {
 

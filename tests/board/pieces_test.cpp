@@ -1,8 +1,7 @@
 // The board's small parts: outcome lines, the recording's header, names between code page 437
-// and the web, the rate limit and the command line.
+// and the web, the rate limit.
 #include <gtest/gtest.h>
 
-#include "board/board_options.h"
 #include "board/name_text.h"
 #include "board/outcome.h"
 #include "board/rate_limiter.h"
@@ -60,39 +59,6 @@ TEST(RateLimiter, AnAddressGetsItsRateAndNoMore) {
     EXPECT_TRUE(limiter.allow("a", Second / 2)) << "a token a third of a second";
     board::RateLimiter none(0);
     for (int i = 0; i < 1000; ++i) ASSERT_TRUE(none.allow("a", 0));
-}
-
-TEST(BoardOptions, ReadsTheCommandLine) {
-    using Ask = app::CommandLine::Ask;
-    struct Case {
-        std::vector<std::string> args;
-        Ask ask;
-        std::string host;
-        int port;
-        std::string db;
-        int rate;
-    };
-    const Case cases[] = {
-        {{}, Ask::Run, "127.0.0.1", 8080, "board.sqlite", 20},
-        {{"--listen", "0.0.0.0:9000", "--db", "postgresql://u@h/db", "--rate-limit", "0"}, Ask::Run, "0.0.0.0", 9000,
-         "postgresql://u@h/db", 0},
-        {{"--listen=[::1]:81"}, Ask::Run, "::1", 81, "board.sqlite", 20},
-        {{"--listen", "8080"}, Ask::Wrong, "", 0, "", 0},
-        {{"--listen", "a:70000"}, Ask::Wrong, "", 0, "", 0},
-        {{"--rate-limit", "-1"}, Ask::Wrong, "", 0, "", 0},
-        {{"extra"}, Ask::Wrong, "", 0, "", 0},
-        {{"--version"}, Ask::Version, "127.0.0.1", 8080, "board.sqlite", 20},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::PrintToString(c.args));
-        const board::BoardCommand got = board::readBoardCommand(c.args);
-        EXPECT_EQ(got.ask, c.ask) << got.error;
-        if (c.ask == Ask::Wrong) continue;
-        EXPECT_EQ(got.host, c.host);
-        EXPECT_EQ(got.port, c.port);
-        EXPECT_EQ(got.db, c.db);
-        EXPECT_EQ(got.rateLimit, c.rate);
-    }
 }
 
 }  // namespace

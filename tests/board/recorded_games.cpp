@@ -5,9 +5,9 @@
 #include <sstream>
 #include <vector>
 
-#include "platform/headless/script.h"
-#include "platform/recording_backend.h"
-#include "platform/script_writer.h"
+#include "platform/script/script.h"
+#include "platform/script/recording_backend.h"
+#include "platform/script/script_writer.h"
 #include "support/scripted_player.h"
 #include "support/test_support.h"
 

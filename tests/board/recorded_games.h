@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "platform/nanos.h"
+#include "platform/machine/nanos.h"
 
 namespace boardtest {
 

@@ -1,9 +1,9 @@
-#include "board/board_options.h"
+#include "programs/board_options.h"
 
 #include <algorithm>
 #include <vector>
 
-namespace board {
+namespace programs {
 
 namespace {
 
@@ -11,13 +11,13 @@ constexpr std::string_view Summary =
     "Serves the shared Lullaway score board over HTTP: it replays every game sent to it before it\n"
     "ranks it. docs/BOARD.md describes the API; the man page lullaway-board(6) the running of it.";
 
-std::vector<app::Option> boardOptions(BoardCommand& c) {
+std::vector<programs::Option> boardOptions(BoardCommand& c) {
     return {
         {"listen", "ADDR:PORT", "the address and port to serve on (127.0.0.1:8080 unless given)",
          [&c](std::string_view value) {
              const std::size_t colon = value.rfind(':');
              if (colon == std::string_view::npos || colon == 0) return std::string("give ADDR:PORT, such as 127.0.0.1:8080");
-             const std::optional<int> port = app::wholeNumber(value.substr(colon + 1), 1, 65535);
+             const std::optional<int> port = programs::wholeNumber(value.substr(colon + 1), 1, 65535);
              if (!port) return std::string("PORT must be 1 to 65535");
              std::string_view host = value.substr(0, colon);
              if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
@@ -33,7 +33,7 @@ std::vector<app::Option> boardOptions(BoardCommand& c) {
          }},
         {"rate-limit", "N", "requests a second that one address may make (20 unless given; 0: no limit)",
          [&c](std::string_view value) {
-             const std::optional<int> n = app::wholeNumber(value, 0, 1'000'000);
+             const std::optional<int> n = programs::wholeNumber(value, 0, 1'000'000);
              if (!n) return "N must be a whole number, not \"" + std::string(value) + "\"";
              c.rateLimit = *n;
              return std::string();
@@ -62,12 +62,12 @@ std::vector<app::Option> boardOptions(BoardCommand& c) {
 
 BoardCommand readBoardCommand(std::span<const std::string> args) {
     BoardCommand c;
-    const std::vector<app::Option> options = boardOptions(c);
-    const app::CommandLine line = app::readCommandLine(options, args);
+    const std::vector<programs::Option> options = boardOptions(c);
+    const programs::CommandLine line = programs::readCommandLine(options, args);
     c.ask = line.ask;
     c.error = line.error;
-    if (c.ask == app::CommandLine::Ask::Run && !line.operands.empty()) {
-        c.ask = app::CommandLine::Ask::Wrong;
+    if (c.ask == programs::CommandLine::Ask::Run && !line.operands.empty()) {
+        c.ask = programs::CommandLine::Ask::Wrong;
         c.error = "no operands are taken";
     }
     return c;
@@ -75,7 +75,7 @@ BoardCommand readBoardCommand(std::span<const std::string> args) {
 
 std::string boardUsage() {
     BoardCommand unused;
-    return app::usageText("lullaway-board", "", Summary, boardOptions(unused));
+    return programs::usageText("lullaway-board", "", Summary, boardOptions(unused));
 }
 
-}  // namespace board
+}  // namespace programs

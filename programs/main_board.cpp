@@ -6,12 +6,12 @@
 #include <pthread.h>
 #include <thread>
 
-#include "board/board_options.h"
+#include "programs/board_options.h"
 #include "board/http_server.h"
 
 int main(int argc, char** argv) {
-    const board::BoardCommand command = board::readBoardCommand(std::vector<std::string>(argv + 1, argv + argc));
-    if (auto status = app::answerWithoutRunning("lullaway-board", command.ask, command.error, board::boardUsage()))
+    const programs::BoardCommand command = programs::readBoardCommand(std::vector<std::string>(argv + 1, argv + argc));
+    if (auto status = programs::answerWithoutRunning("lullaway-board", command.ask, command.error, programs::boardUsage()))
         return *status;
 
     // SIGTERM and SIGINT are taken by one thread of their own, by sigwait, never in a handler.

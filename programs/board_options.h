@@ -5,12 +5,12 @@
 #include <span>
 #include <string>
 
-#include "app/command_line.h"
+#include "programs/command_line.h"
 
-namespace board {
+namespace programs {
 
 struct BoardCommand {
-    app::CommandLine::Ask ask = app::CommandLine::Ask::Run;
+    programs::CommandLine::Ask ask = programs::CommandLine::Ask::Run;
     std::string error;
     std::string host = "127.0.0.1";
     int port = 8080;
@@ -23,4 +23,4 @@ struct BoardCommand {
 BoardCommand readBoardCommand(std::span<const std::string> args);
 std::string boardUsage();
 
-}  // namespace board
+}  // namespace programs
