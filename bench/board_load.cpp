@@ -79,11 +79,25 @@ struct Server {
         kill(pid, SIGTERM);
         waitpid(pid, nullptr, 0);
     }
-    long peakKilobytes() const {
-        std::ifstream status("/proc/" + std::to_string(pid) + "/status");
-        for (std::string line; std::getline(status, line);)
-            if (line.starts_with("VmHWM:")) return std::stol(line.substr(6));
-        return 0;
+    // The server and its verifiers: the peak resident sizes added up (shared pages counted in each
+    // process), and the proportional size now (each shared page divided among its sharers).
+    std::pair<long, long> memoryKilobytes() const {
+        long peak = 0, proportional = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream status(entry.path() / "status");
+            long hwm = 0, parent = 0, self = 0;
+            for (std::string line; std::getline(status, line);) {
+                if (line.starts_with("VmHWM:")) hwm = std::stol(line.substr(6));
+                if (line.starts_with("PPid:")) parent = std::stol(line.substr(5));
+                if (line.starts_with("Pid:")) self = std::stol(line.substr(4));
+            }
+            if (self != pid && parent != pid) continue;
+            peak += hwm;
+            std::ifstream rollup(entry.path() / "smaps_rollup");
+            for (std::string line; std::getline(rollup, line);)
+                if (line.starts_with("Pss:")) proportional += std::stol(line.substr(4));
+        }
+        return {peak, proportional};
     }
 };
 
@@ -115,6 +129,7 @@ Load run(int port, int threads, double seconds, int most, One one) {
         clients.emplace_back([&, t] {
             httplib::Client c("127.0.0.1", port);
             c.set_keep_alive(true);
+            c.set_tcp_nodelay(true);
             std::mt19937 random{unsigned(t)};
             std::vector<double> mine;
             int failed = 0;
@@ -152,10 +167,11 @@ void measureServer(const char* what, const std::string& db, const std::vector<st
         auto res = c.Get("/api/scores?limit=10");
         return res && res->status == 200;
     });
+    const auto memory = server.memoryKilobytes();
     std::printf("%-11s | submissions %7.0f/s  p50 %6.2f ms  p99 %6.2f ms  (%d, %d failed) | top-10 reads %8.0f/s  p99 %5.2f ms"
-                "  (%d, %d failed) | peak memory %5.1f MB\n",
+                "  (%d, %d failed) | memory: peak %5.1f MB, proportional %5.1f MB (server and verifiers)\n",
                 what, submissions.perSecond, submissions.p50, submissions.p99, submissions.done, submissions.failed,
-                reads.perSecond, reads.p99, reads.done, reads.failed, server.peakKilobytes() / 1024.0);
+                reads.perSecond, reads.p99, reads.done, reads.failed, memory.first / 1024.0, memory.second / 1024.0);
 }
 
 }  // namespace
@@ -195,6 +211,6 @@ int main(int argc, char** argv) {
     measureServer("SQLite", std::string(folder) + "/board.sqlite", games, seconds);
     if (boardtest::PostgresServer* pg = boardtest::PostgresServer::shared()) measureServer("PostgreSQL", pg->freshDatabase(), games, seconds);
     else std::printf("PostgreSQL: not measured: %s\n", boardtest::PostgresServer::why().c_str());
-    std::filesystem::remove_all(folder);
+    if (chdir("/") == 0) std::filesystem::remove_all(folder);
     return 0;
 }

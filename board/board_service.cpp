@@ -60,8 +60,8 @@ std::string randomId() {
     return text;
 }
 
-BoardService::BoardService(Store& store, Limits limits, Clock now, std::function<std::string()> startClock)
-    : store_(store), limits_(limits), now_(std::move(now)), startClock_(std::move(startClock)) {}
+BoardService::BoardService(Store& store, Limits limits, Clock now, Verify verify, std::function<std::string()> startClock)
+    : store_(store), limits_(limits), now_(std::move(now)), verify_(std::move(verify)), startClock_(std::move(startClock)) {}
 
 Answer BoardService::challenge() {
     const Challenge c{randomId(), startClock_(), now_() + limits_.challengeSeconds, false};
@@ -88,7 +88,7 @@ Answer BoardService::submit(std::string_view body) {
     if (challenge->used) return rejected("challenge-used", "the challenge has been used for a game already");
     if (challenge->expiresAt <= now_()) return rejected("challenge-expired", "the challenge has expired");
 
-    Verdict verdict = verifyGame(recording, challenge->clock, limits_);
+    Verdict verdict = verify_(recording, challenge->clock);
     if (verdict.accepted() && request.contains("score") &&
         (!request["score"].is_number_integer() || request["score"].get<long>() != verdict.score))
         verdict = rejection("score-mismatch", "the replay scores " + std::to_string(verdict.score) + ", not the score claimed");

@@ -11,6 +11,7 @@
 
 #include "board/limits.h"
 #include "board/store.h"
+#include "board/verifier.h"
 
 namespace board {
 
@@ -26,9 +27,11 @@ struct Answer {
 class BoardService {
 public:
     using Clock = std::function<std::int64_t()>;  // seconds since the epoch
+    // Proves a recording against a challenge's clock (verifyGame, or a VerifierPool's).
+    using Verify = std::function<Verdict(std::string_view recording, std::string_view clock)>;
 
     // `startClock` gives each challenge its clock (random; a test may fix it).
-    BoardService(Store& store, Limits limits, Clock now, std::function<std::string()> startClock = randomClock);
+    BoardService(Store& store, Limits limits, Clock now, Verify verify, std::function<std::string()> startClock = randomClock);
 
     Answer challenge();
     Answer submit(std::string_view body);
@@ -45,6 +48,7 @@ private:
     Store& store_;
     Limits limits_;
     Clock now_;
+    Verify verify_;
     std::function<std::string()> startClock_;
     std::atomic<bool> refusing_{false};
 };

@@ -51,10 +51,14 @@ HttpServer::HttpServer(BoardService& service, ServerSettings settings)
     : impl_(std::make_unique<Impl>(service, std::move(settings))) {
     Impl& m = *impl_;
     httplib::Server& svr = m.server;
-    const int threads = m.settings.threads > 0 ? m.settings.threads : int(std::max(2u, std::thread::hardware_concurrency()));
+    // A kept-alive connection holds its thread while it lasts, so there are threads for many
+    // connections; the verifiers, not these threads, bound the work done at once.
+    const int threads = m.settings.threads > 0 ? m.settings.threads : int(std::max(64u, 8 * std::thread::hardware_concurrency()));
     svr.new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
     svr.set_payload_max_length(service.limits().maxBodyBytes);
     svr.set_keep_alive_timeout(2);
+    svr.set_keep_alive_max_count(10'000);
+    svr.set_tcp_nodelay(true);  // an answer goes out whole at once, not after the client's delayed ack
 
     svr.set_pre_routing_handler([&m](const httplib::Request& req, httplib::Response& res) {
         if (m.limiter.allow(req.remote_addr, steadyNanos())) return httplib::Server::HandlerResponse::Unhandled;

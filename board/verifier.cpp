@@ -71,6 +71,8 @@ Verdict verifyGame(std::string_view recording, std::string_view clock, const Lim
 
     CpuBound bound(limits.maxCpuNanos);
     const platform::headless::ReplayResult result = platform::headless::replay(script, app::runLullaway, nullptr, &bound);
+    if (result.exitStatus == platform::headless::ReplayResult::DriftStatus)
+        return reject("drift", "the replay differs from the recording's own checks: " + result.error);
     if (result.exitStatus != 0)
         return result.error == "cpu" ? reject("cpu-time", "the replay took longer than the board allows")
                                      : reject("replay-failed", result.error);

@@ -5,11 +5,31 @@
 #include <iostream>
 #include <pthread.h>
 #include <thread>
+#include <unistd.h>
 
 #include "programs/board_options.h"
 #include "board/http_server.h"
+#include "board/verifier_pool.h"
+
+namespace {
+
+// This program's own file, which the verifiers are started from.
+std::string ownProgram() {
+    std::vector<char> path(4096);
+    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
+    return n > 0 ? std::string(path.data(), std::size_t(n)) : std::string();
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
+    // A verifier, started by the server itself (board/verifier_pool.h). The server's stop is its
+    // stop: it ends when its requests end, so SIGTERM to the whole service leaves it to finish.
+    if (argc == 2 && std::string_view(argv[1]) == "--verify-worker") {
+        std::signal(SIGTERM, SIG_IGN);
+        std::signal(SIGINT, SIG_IGN);
+        return board::runVerifyWorker(0, 1);
+    }
     const programs::BoardCommand command = programs::readBoardCommand(std::vector<std::string>(argv + 1, argv + argc));
     if (auto status = programs::answerWithoutRunning("lullaway-board", command.ask, command.error, programs::boardUsage()))
         return *status;
@@ -31,7 +51,16 @@ int main(int argc, char** argv) {
     }
     std::function<std::string()> startClock = board::randomClock;
     if (!command.challengeClock.empty()) startClock = [clock = command.challengeClock] { return clock; };
-    board::BoardService service(*store, board::Limits{}, [] { return std::int64_t(std::time(nullptr)); }, startClock);
+    std::unique_ptr<board::VerifierPool> verifiers;
+    try {
+        verifiers = std::make_unique<board::VerifierPool>(ownProgram(), board::Limits{});
+    } catch (const std::runtime_error& error) {
+        std::cerr << "lullaway-board: " << error.what() << "\n";
+        return 1;
+    }
+    board::BoardService service(
+        *store, board::Limits{}, [] { return std::int64_t(std::time(nullptr)); },
+        [&](std::string_view recording, std::string_view clock) { return verifiers->verify(recording, clock); }, startClock);
     board::HttpServer server(service, {command.rateLimit, 0, command.pageDir, &std::cerr});
     if (server.bind(command.host, command.port) < 0) {
         std::cerr << "lullaway-board: cannot listen on " << command.host << ":" << command.port << "\n";

@@ -63,7 +63,9 @@ TEST_P(Api, TamperedGamesAreRefusedWithTheirReason) {
     };
     const Case cases[] = {
         {"the claimed score edited", honest, score + 1, "score-mismatch"},
-        {"one key moved by one tick", boardtest::withFirstLevelsLastKeyMoved(honest), score, "score-mismatch"},
+        {"one key moved by one tick", boardtest::withFirstLevelsLastKeyMoved(honest), score, "drift"},
+        {"one key moved by one tick, the checks taken out", boardtest::withFirstLevelsLastKeyMoved(boardtest::withoutChecks(honest)),
+         score, "score-mismatch"},
         {"another clock", boardtest::withLine(honest, "clock", "clock 12:00:00.01"), score, "wrong-clock"},
         {"cut short", boardtest::withoutLastLines(honest, 1), score, "cut-short"},
         {"an unknown version", boardtest::withLine(honest, "version", "version 0.0.1"), score, "unknown-version"},

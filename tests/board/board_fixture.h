@@ -1,5 +1,6 @@
 // A board server of the test's own on 127.0.0.1 (a free port), on SQLite or on the test's
-// PostgreSQL, with its challenges fixed to one clock and a clock of seconds the test moves on.
+// PostgreSQL, with its challenges fixed to one clock, a clock of seconds the test moves on, and
+// verifiers started from the real lullaway-board.
 #pragma once
 
 #include <httplib.h>
@@ -10,6 +11,7 @@
 #include <thread>
 
 #include "board/http_server.h"
+#include "board/verifier_pool.h"
 #include "recorded_games.h"
 #include "store_kinds.h"
 #include "support/test_support.h"
@@ -31,8 +33,11 @@ protected:
     void start(const std::string& where, board::Limits limits, int rateLimit) {
         stop();
         store_ = board::openStore(where);
-        service_ = std::make_unique<board::BoardService>(*store_, limits, [this] { return now_.load(); },
-                                                         [] { return std::string(TestClock); });
+        verifiers_ = std::make_unique<board::VerifierPool>(LULLAWAY_BOARD, limits, 4);
+        service_ = std::make_unique<board::BoardService>(
+            *store_, limits, [this] { return now_.load(); },
+            [this](std::string_view recording, std::string_view clock) { return verifiers_->verify(recording, clock); },
+            [] { return std::string(TestClock); });
         server_ = std::make_unique<board::HttpServer>(*service_, board::ServerSettings{rateLimit, 8, "", nullptr});
         port_ = server_->bind("127.0.0.1", 0);
         ASSERT_GT(port_, 0);
@@ -76,6 +81,7 @@ protected:
     testsupport::ScopedWorkDir dir_;
     std::atomic<std::int64_t> now_{1'800'000'000};
     std::unique_ptr<board::Store> store_;
+    std::unique_ptr<board::VerifierPool> verifiers_;
     std::unique_ptr<board::BoardService> service_;
     std::unique_ptr<board::HttpServer> server_;
     std::thread thread_;

@@ -57,8 +57,9 @@ const std::string& recordedGame(int levelsToWin, const std::string& name, const 
 
     testsupport::ScopedWorkDir dir;
     // The table the game starts from: every score of 1 or more earns a name.
-    testsupport::writeFile("lullaway.scr", std::string(
-        "\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0\r\n"));
+    const std::optional<std::string> table = std::string(
+        "\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0\r\n");
+    testsupport::writeFile("lullaway.scr", *table);
     const platform::Nanos start = clockNanos(clock);
     const platform::headless::Script script = platform::headless::parseScript("clock " + clock + "\nwait 7200000\n");
     platform::headless::ReplayResult result;
@@ -66,7 +67,7 @@ const std::string& recordedGame(int levelsToWin, const std::string& name, const 
     gametest::ScriptedPlayer player(script, result, levelsToWin, name);
     {
         platform::ScriptWriter writer("game.rec");
-        writer.start(start);
+        writer.start(start, LULLAWAY_PROJECT_VERSION, &table);
         platform::RecordingBackend recorder(player, writer);
         try {
             platform::runProgram(recorder, start, app::runLullaway);
@@ -78,7 +79,7 @@ const std::string& recordedGame(int levelsToWin, const std::string& name, const 
 
 std::string quitGame(const std::string& clock) {
     // Space on the title screen, Space at the level's announcement, Esc in play, y to the question.
-    std::string text = recordedGame(0, "Ann", clock);
+    std::string text = withoutChecks(recordedGame(0, "Ann", clock));
     std::vector<std::string> ls = lines(text);
     std::vector<std::string> out;
     int spaces = 0;
@@ -123,6 +124,12 @@ std::string withSecondGame(const std::string& recording) {
     return joined(ls);
 }
 
+std::string withoutChecks(const std::string& recording) {
+    std::vector<std::string> ls = lines(recording);
+    std::erase_if(ls, [](const std::string& l) { return l.starts_with("check "); });
+    return joined(ls);
+}
+
 std::string withoutLastLines(const std::string& recording, int n) {
     std::vector<std::string> ls = lines(recording);
     ls.resize(ls.size() > std::size_t(n) ? ls.size() - n : 0);
@@ -132,7 +139,7 @@ std::string withoutLastLines(const std::string& recording, int n) {
 std::string withLine(const std::string& recording, const std::string& word, const std::string& line) {
     std::vector<std::string> ls = lines(recording);
     for (std::string& l : ls)
-        if (l.starts_with(word + " ")) l = line;
+        if (l == word || l.starts_with(word + " ")) l = line;
     return joined(ls);
 }
 

@@ -22,6 +22,8 @@ std::string quitGame(const std::string& clock = TestClock);
 std::string withFirstLevelsLastKeyMoved(const std::string& recording);
 // The recording with another game started after the first, and quit.
 std::string withSecondGame(const std::string& recording);
+// The recording without its state checks (`check TICK HASH`), as a cheat would leave it.
+std::string withoutChecks(const std::string& recording);
 // The recording without its last `n` lines.
 std::string withoutLastLines(const std::string& recording, int n);
 // Every line starting with `word` replaced by `line`.
