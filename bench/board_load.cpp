@@ -3,13 +3,8 @@
 // games end in levels 3 to 12) against the real lullaway-board program on SQLite and on a
 // PostgreSQL of its own; top-10 reads a second; the server's peak memory.
 // Run by hand: build/bench/bench_board_load [SECONDS]   (each load phase runs SECONDS, 5 unless given)
-#include <fcntl.h>
-#include <netinet/in.h>
 #include <sched.h>
 #include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,10 +22,9 @@
 #include <vector>
 
 #include "board/verifier.h"
+#include "board_process.h"
 #include "postgres_server.h"
 #include "recorded_games.h"
-
-extern char** environ;
 
 namespace {
 
@@ -45,40 +39,10 @@ double quantile(std::vector<double> v, double q) {
     return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
 }
 
-int freePort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
-// The real server, its challenges at the recordings' clock.
-struct Server {
-    pid_t pid = 0;
-    int port = freePort();
-    explicit Server(const std::string& db) {
-        std::vector<std::string> args = {LULLAWAY_BOARD, "--listen", "127.0.0.1:" + std::to_string(port), "--db", db,
-                                         "--rate-limit", "0", "--challenge-clock", boardtest::TestClock};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-        posix_spawn_file_actions_destroy(&actions);
-        httplib::Client c("127.0.0.1", port);
-        for (int i = 0; i < 250 && !c.Get("/api/scores"); ++i) usleep(20'000);
-    }
-    ~Server() {
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
+// The real server, its challenges at the recordings' clock, and its memory with its verifiers'.
+struct Server : boardtest::BoardProcess {
+    explicit Server(const std::string& db) : BoardProcess(db, {"--challenge-clock", boardtest::TestClock}) {}
+    ~Server() { end(SIGTERM); }
     // The server and its verifiers: the peak resident sizes added up (shared pages counted in each
     // process), and the proportional size now (each shared page divided among its sharers).
     std::pair<long, long> memoryKilobytes() const {
@@ -91,7 +55,7 @@ struct Server {
                 if (line.starts_with("PPid:")) parent = std::stol(line.substr(5));
                 if (line.starts_with("Pid:")) self = std::stol(line.substr(4));
             }
-            if (self != pid && parent != pid) continue;
+            if (self != pid() && parent != pid()) continue;
             peak += hwm;
             std::ifstream rollup(entry.path() / "smaps_rollup");
             for (std::string line; std::getline(rollup, line);)
@@ -155,7 +119,7 @@ Load run(int port, int threads, double seconds, int most, One one) {
 void measureServer(const char* what, const std::string& db, const std::vector<std::string>& games, double seconds) {
     Server server(db);
     const int threads = int(std::max(4u, std::thread::hardware_concurrency()));
-    const Load submissions = run(server.port, threads, seconds, 20'000, [&](httplib::Client& c, std::mt19937& random) {
+    const Load submissions = run(server.port(), threads, seconds, 20'000, [&](httplib::Client& c, std::mt19937& random) {
         auto ch = c.Post("/api/challenge", "", "application/json");
         if (!ch || ch->status != 200) return false;
         const json request = {{"challenge", json::parse(ch->body)["id"]}, {"name", "Bench"},
@@ -163,7 +127,7 @@ void measureServer(const char* what, const std::string& db, const std::vector<st
         auto res = c.Post("/api/games", request.dump(), "application/json");
         return res && res->status == 201;
     });
-    const Load reads = run(server.port, threads * 2, seconds, 400'000, [](httplib::Client& c, std::mt19937&) {
+    const Load reads = run(server.port(), threads * 2, seconds, 400'000, [](httplib::Client& c, std::mt19937&) {
         auto res = c.Get("/api/scores?limit=10");
         return res && res->status == 200;
     });

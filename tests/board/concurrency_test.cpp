@@ -4,20 +4,13 @@
 // entries behind.
 #include <gtest/gtest.h>
 
-#include <signal.h>
-#include <spawn.h>
-#include <sys/socket.h>
-#include <sys/wait.h>
-#include <netinet/in.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <mutex>
 
 #include "board/board_service.h"
 #include "board_fixture.h"
-
-extern char** environ;
+#include "board_process.h"
 
 namespace {
 
@@ -68,55 +61,6 @@ INSTANTIATE_TEST_SUITE_P(Databases, Concurrency,
 
 // --- The real program ---------------------------------------------------------------------------
 
-int freePort() {
-    const int s = socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(s, reinterpret_cast<sockaddr*>(&a), sizeof a);
-    socklen_t length = sizeof a;
-    getsockname(s, reinterpret_cast<sockaddr*>(&a), &length);
-    close(s);
-    return ntohs(a.sin_port);
-}
-
-class ServerProcess {
-public:
-    ServerProcess(const std::string& db, int port) : port_(port) {
-        const std::string listen = "127.0.0.1:" + std::to_string(port);
-        std::vector<std::string> args = {LULLAWAY_BOARD, "--listen", listen, "--db", db, "--rate-limit", "0"};
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 2, "server.log", O_WRONLY | O_CREAT | O_APPEND, 0644);
-        EXPECT_EQ(posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ), 0);
-        posix_spawn_file_actions_destroy(&actions);
-        httplib::Client c("127.0.0.1", port);
-        for (int i = 0; i < 200 && !c.Get("/api/scores"); ++i) usleep(20'000);  // at most 4 s
-    }
-    ~ServerProcess() { end(SIGKILL); }
-    // Sends the signal and waits for the end; the exit status, or -signal.
-    int end(int signal) {
-        if (pid_ <= 0) return 0;
-        kill(pid_, signal);
-        int status = 0;
-        waitpid(pid_, &status, 0);
-        pid_ = 0;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -WTERMSIG(status);
-    }
-    httplib::Client client() const {
-        httplib::Client c("127.0.0.1", port_);
-        c.set_read_timeout(30);
-        return c;
-    }
-
-private:
-    pid_t pid_ = 0;
-    int port_;
-};
-
 class Stopping : public testing::TestWithParam<int> {
 protected:
     testsupport::ScopedWorkDir dir_;
@@ -125,7 +69,7 @@ protected:
 TEST_P(Stopping, AServerStoppedInTheMiddleOfSubmissionsLeavesOnlyWholeEntries) {
     const int signal = GetParam();
     constexpr int Submitters = 6, Each = 4;
-    ServerProcess server("board.sqlite", freePort());
+    boardtest::BoardProcess server("board.sqlite", {}, "server.log");
     // Challenges first, and a game recorded at each one's clock.
     std::vector<std::pair<std::string, std::string>> games;
     for (int i = 0; i < Submitters * Each; ++i) {
