@@ -171,7 +171,13 @@ add_custom_command(OUTPUT ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6.gz
   COMMAND gzip -9nkf ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6
   DEPENDS ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6
   VERBATIM)
-add_custom_target(lullaway_board_install_files ALL DEPENDS ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6.gz)
+configure_file(${CMAKE_SOURCE_DIR}/docs/BOARD.md ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md COPYONLY)  # over 4 kB: compressed
+add_custom_command(OUTPUT ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md.gz
+  COMMAND gzip -9nkf ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md
+  DEPENDS ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md
+  VERBATIM)
+add_custom_target(lullaway_board_install_files ALL
+  DEPENDS ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6.gz ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md.gz)
 install(TARGETS lullaway-board RUNTIME DESTINATION ${LULLAWAY_INSTALL_GAMESDIR})
 install(CODE "
   if(CMAKE_INSTALL_DO_STRIP)
@@ -183,4 +189,4 @@ install(CODE "
   configure_file(\"${LULLAWAY_PACKAGING_DIR}/lullaway-board.service.in\" \"${LULLAWAY_PACKAGING_OUT}/lullaway-board.service\" @ONLY)")
 install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway-board.service DESTINATION lib/systemd/system)
 install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES docs/BOARD.md DESTINATION ${LULLAWAY_INSTALL_DOCDIR})
+install(FILES ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md.gz DESTINATION ${LULLAWAY_INSTALL_DOCDIR})
