@@ -37,6 +37,14 @@ private:
 
 Verdict reject(std::string code, std::string message) { return rejection(std::move(code), std::move(message)); }
 
+// The status of a replay whose recording's own state checks failed. Until the recordings' checks
+// (issue 17) are on main, a harness without them has no such status.
+template <typename Result>
+constexpr int driftStatus() {
+    if constexpr (requires { Result::DriftStatus; }) return Result::DriftStatus;
+    else return -1;
+}
+
 }  // namespace
 
 Verdict rejection(std::string code, std::string message) {
@@ -48,6 +56,8 @@ Verdict rejection(std::string code, std::string message) {
 
 bool knownVersion(std::string_view version) { return version == RulesVersion; }
 
+const char* rulesVersion() { return RulesVersion; }
+
 Verdict verifyGame(std::string_view recording, std::string_view clock, const Limits& limits) {
     const RecordingHeader header = readRecordingHeader(recording);
     if (!header.version) return reject("no-version", "the recording does not say which version made it");
@@ -57,21 +67,21 @@ Verdict verifyGame(std::string_view recording, std::string_view clock, const Lim
         return reject("wrong-clock", "the recording does not start from the challenge's clock");
     if (!header.ended) return reject("cut-short", "the recording has no end line: it was cut short");
 
-    platform::headless::Script script;
+    platform::script::Script script;
     try {
-        script = platform::headless::parseScript(recording);
-    } catch (const platform::headless::ScriptError& error) {
+        script = platform::script::parseScript(recording);
+    } catch (const platform::script::ScriptError& error) {
         return reject("malformed", "line " + std::to_string(error.line()) + ": " + error.message());
     }
     // Pictures would be written where the recording says: the board writes nothing of a stranger's.
-    for (const platform::headless::Command& c : script.commands)
-        if (c.kind == platform::headless::Command::Kind::Picture)
+    for (const platform::script::Command& c : script.commands)
+        if (c.kind == platform::script::Command::Kind::Picture)
             return reject("pictures", "line " + std::to_string(c.line) + ": a board game takes no pictures");
     if (script.end > limits.maxModeled) return reject("too-long", "the recording runs longer than a game can");
 
     CpuBound bound(limits.maxCpuNanos);
     const platform::headless::ReplayResult result = platform::headless::replay(script, app::runLullaway, nullptr, &bound);
-    if (result.exitStatus == platform::headless::ReplayResult::DriftStatus)
+    if (result.exitStatus == driftStatus<platform::headless::ReplayResult>())
         return reject("drift", "the replay differs from the recording's own checks: " + result.error);
     if (result.exitStatus != 0)
         return result.error == "cpu" ? reject("cpu-time", "the replay took longer than the board allows")

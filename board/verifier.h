@@ -25,8 +25,9 @@ struct Verdict {
 // A rejection with its code and sentence.
 Verdict rejection(std::string code, std::string message);
 
-// The versions whose rules this server has: its own.
+// The versions whose rules this server has: its own, rulesVersion().
 bool knownVersion(std::string_view version);
+const char* rulesVersion();
 
 // `clock` is the challenge's start clock, HH:MM:SS.hh.
 Verdict verifyGame(std::string_view recording, std::string_view clock, const Limits& limits);

@@ -21,6 +21,7 @@ namespace boardtest {
 class BoardFixture : public testing::TestWithParam<StoreKind> {
 protected:
     void SetUp() override {
+        if (!harnessTellsOutcomes()) GTEST_SKIP() << NoOutcomes;
         const std::string where = freshStoreLocation(GetParam());
         if (where.empty()) {
             if (std::getenv("CI")) FAIL() << PostgresServer::why();

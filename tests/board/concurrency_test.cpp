@@ -67,6 +67,7 @@ protected:
 };
 
 TEST_P(Stopping, AServerStoppedInTheMiddleOfSubmissionsLeavesOnlyWholeEntries) {
+    if (!boardtest::harnessTellsOutcomes()) GTEST_SKIP() << boardtest::NoOutcomes;
     const int signal = GetParam();
     constexpr int Submitters = 6, Each = 4;
     boardtest::BoardProcess server("board.sqlite", {}, "server.log");

@@ -5,10 +5,13 @@
 #include <sstream>
 #include <vector>
 
+#include "app/program.h"
+#include "board/verifier.h"
+#include "platform/headless/replay.h"
 #include "platform/script/script.h"
 #include "platform/script/recording_backend.h"
 #include "platform/script/script_writer.h"
-#include "support/scripted_player.h"
+#include "scripted_player.h"
 #include "support/test_support.h"
 
 namespace boardtest {
@@ -29,7 +32,7 @@ std::string joined(const std::vector<std::string>& ls) {
 }
 
 platform::Nanos clockNanos(const std::string& clock) {
-    return platform::headless::parseScript("clock " + clock + "\n").startOfDay;
+    return platform::script::parseScript("clock " + clock + "\n").startOfDay;
 }
 
 bool isArrow(const std::string& line) {
@@ -44,6 +47,14 @@ std::string waitLine(double ms) {
     out.precision(6);
     out << std::fixed << "wait " << ms;
     return out.str();
+}
+
+// The recording's header: its version and its score table as well as the clock, where the
+// recorder writes them (issue 17); the clock alone before.
+template <typename Writer>
+void startRecording(Writer& writer, platform::Nanos start, const std::optional<std::string>& table) {
+    if constexpr (requires { writer.start(start, std::string(), &table); }) writer.start(start, board::rulesVersion(), &table);
+    else writer.start(start);
 }
 
 }  // namespace
@@ -61,20 +72,29 @@ const std::string& recordedGame(int levelsToWin, const std::string& name, const 
         "\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0,\".\",0\r\n");
     testsupport::writeFile("lullaway.scr", *table);
     const platform::Nanos start = clockNanos(clock);
-    const platform::headless::Script script = platform::headless::parseScript("clock " + clock + "\nwait 7200000\n");
+    const platform::script::Script script = platform::script::parseScript("clock " + clock + "\nwait 7200000\n");
     platform::headless::ReplayResult result;
     game::gameState = {};
     gametest::ScriptedPlayer player(script, result, levelsToWin, name);
     {
-        platform::ScriptWriter writer("game.rec");
-        writer.start(start, LULLAWAY_PROJECT_VERSION, &table);
-        platform::RecordingBackend recorder(player, writer);
+        platform::script::ScriptWriter writer("game.rec");
+        startRecording(writer, start, table);
+        platform::script::RecordingBackend recorder(player, writer);
         try {
             platform::runProgram(recorder, start, app::runLullaway);
         } catch (const platform::headless::ScriptFinished&) {
         }
     }
     return made[key] = testsupport::readFile("game.rec");
+}
+
+bool harnessTellsOutcomes() {
+    static const bool tells = [] {
+        const std::string& game = recordedGame(0);
+        if (game.find("\nend") == std::string::npos) return false;
+        return platform::headless::replay(game, app::runLullaway).events.find("game ") != std::string::npos;
+    }();
+    return tells;
 }
 
 std::string quitGame(const std::string& clock) {

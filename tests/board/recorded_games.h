@@ -15,6 +15,11 @@ inline constexpr const char* TestClock = "12:00:00.00";
 // time (35: the victory), then gives `name` if the game asks for one.
 const std::string& recordedGame(int levelsToWin, const std::string& name = "Ann", const std::string& clock = TestClock);
 
+// Whether the harness prints the outcome lines and the recorder writes the version and the end
+// line (issue 17): the board cannot take a game before. Tests that send games skip without them.
+bool harnessTellsOutcomes();
+inline constexpr const char* NoOutcomes = "the harness prints no outcome lines yet (the recordings' additions of issue 17)";
+
 // A game started, quit at once (Esc, y) and left on the title screen.
 std::string quitGame(const std::string& clock = TestClock);
 
