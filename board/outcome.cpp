@@ -20,6 +20,29 @@ bool number(std::string_view text, Number& out) {
     return error == std::errc() && end == text.data() + text.size() && !text.empty();
 }
 
+// The name's bytes from the line's text, where a backslash is written `\\` and a byte outside 32
+// to 126 `\xHH`; nothing when the text is not written so.
+std::optional<std::string> unescaped(std::string_view text) {
+    const auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+    std::string out;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < 32 || c > 126) return std::nullopt;
+        if (c != '\\') {
+            out += c;
+        } else if (i + 1 < text.size() && text[i + 1] == '\\') {
+            out += '\\';
+            ++i;
+        } else if (i + 3 < text.size() && text[i + 1] == 'x' && hex(text[i + 2]) >= 0 && hex(text[i + 3]) >= 0) {
+            out += char(hex(text[i + 2]) * 16 + hex(text[i + 3]));
+            i += 3;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 Outcome readOutcome(std::string_view events) {
@@ -44,8 +67,10 @@ Outcome readOutcome(std::string_view events) {
             else outcome.malformed = true;
         } else if (kind == "name") {
             // The name stands between the first and the last quote: it holds no quote itself.
-            const bool ok = rest.size() >= 2 && rest.front() == '"' && rest.back() == '"';
-            if (ok && !outcome.name) outcome.name = std::string(rest.substr(1, rest.size() - 2));
+            std::optional<std::string> name;
+            if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"') name = unescaped(rest.substr(1, rest.size() - 2));
+            const bool ok = name.has_value();
+            if (ok && !outcome.name) outcome.name = std::move(name);
             outcome.malformed |= !ok;
         }
     }

@@ -1,5 +1,6 @@
-// The outcome lines of a replay (`level N SCORE`, `game SCORE LEVEL HOW`, `name "TEXT"`),
-// read from the event lines that platform::headless::replay returns.
+// The outcome lines of a replay (`level N SCORE`, `game SCORE LEVEL HOW`, `name "TEXT"`, the
+// name's odd bytes as `\xHH` and a backslash as `\\`), read from the event lines that
+// platform::headless::replay returns.
 #pragma once
 
 #include <optional>
@@ -18,7 +19,7 @@ struct GameEnd {
 struct Outcome {
     std::vector<long> levelScores;   // the score after each won level, in order
     std::vector<GameEnd> games;      // every game that ended, in order
-    std::optional<std::string> name; // the first name entered, the score file's bytes
+    std::optional<std::string> name; // the first name entered, the score file's bytes (unescaped)
     bool malformed = false;          // an outcome line that does not read as documented
 };
 

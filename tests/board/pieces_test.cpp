@@ -11,18 +11,19 @@ namespace {
 
 TEST(Outcome, ReadsLevelsGamesAndTheFirstName) {
     const board::Outcome o = board::readOutcome(
-        "tone 10 440 3\nlevel 1 71\nlevel 2 200\ngame 200 3 timeout\nname \"Ann \"Lee\"\nend 900 0\nname \"Bob\"\n");
+        "tone 10 440 3\nlevel 1 71\nlevel 2 200\ngame 200 3 timeout\nname \"Ann \"Lee\\\\\\x82\"\nend 900 0\nname \"Bob\"\n");
     EXPECT_FALSE(o.malformed);
     EXPECT_EQ(o.levelScores, (std::vector<long>{71, 200}));
     ASSERT_EQ(o.games.size(), 1u);
     EXPECT_EQ(o.games[0].score, 200);
     EXPECT_EQ(o.games[0].level, 3);
     EXPECT_EQ(o.games[0].how, "timeout");
-    EXPECT_EQ(o.name, "Ann \"Lee");
+    EXPECT_EQ(o.name, "Ann \"Lee\\\x82");
 }
 
 TEST(Outcome, LinesThatDoNotReadAreMalformed) {
-    for (const char* events : {"level x 3\n", "game 1 2 won\n", "game 1 2\n", "name Ann\n", "level 1 2 3\n"}) {
+    for (const char* events : {"level x 3\n", "game 1 2 won\n", "game 1 2\n", "name Ann\n", "level 1 2 3\n",
+                               "name \"a\\q\"\n", "name \"a\\x8\"\n"}) {
         SCOPED_TRACE(events);
         EXPECT_TRUE(board::readOutcome(events).malformed);
     }
