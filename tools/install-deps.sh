@@ -17,7 +17,7 @@ packages=(
   dpkg-dev file lintian desktop-file-utils appstream mandoc   # the Debian package and its test
   emscripten nodejs chromium                      # the browser build and its tests
   bzip2 xz-utils                                  # unpacking the sources that build for the browser
-  libcpp-httplib-dev nlohmann-json3-dev           # the score board server: HTTP and JSON
+  libcpp-httplib-dev libssl-dev nlohmann-json3-dev   # the score board server: HTTP, the recordings' hashes, JSON
   libsqlite3-dev libpq-dev                        # the score board's storage: SQLite and PostgreSQL
   postgresql                                      # the board's tests start a PostgreSQL of their own
   libcurl4-openssl-dev                            # the window's --board (optional at build time)
