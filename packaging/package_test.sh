@@ -85,6 +85,11 @@ pictures=$(grep -o '](docs/images/[a-z]*\.png)' "$source_dir/README.md" | sed 's
     echo usr/share/man/man6/lullaway.6.gz
     for doc in README.md.gz DECISIONS.md.gz SCORE_FILE.md.gz REPLAY.md.gz copyright changelog.gz; do echo "usr/share/doc/lullaway/$doc"; done
     for picture in $pictures; do echo "usr/share/doc/lullaway/docs/images/$picture"; done
+    # The score board server.
+    echo usr/games/lullaway-board
+    echo usr/lib/systemd/system/lullaway-board.service
+    echo usr/share/man/man6/lullaway-board.6.gz
+    echo usr/share/doc/lullaway/BOARD.md.gz
 } | sort >"$work/expected.lullaway"
 {
     echo usr/games/lullaway-replay
@@ -198,7 +203,7 @@ done
 ok "the copyright file is machine-readable, with LICENSE's MIT text and copyright"
 
 # --- The manual pages -----------------------------------------------------------------------------
-for page in lullaway lullaway-replay; do
+for page in lullaway lullaway-replay lullaway-board; do
     file="$root/usr/share/man/man6/$page.6.gz"
     if mandoc -Tlint "$file" >"$work/mandoc.log" 2>&1 && [ ! -s "$work/mandoc.log" ]; then
         ok "mandoc -Tlint finds nothing in $page.6"
@@ -232,7 +237,9 @@ ok "$(wc -w <<<"$icon_sizes") icons, $icon_sizes pixels, each the red ball on it
 
 # --- The programs run as installed ---------------------------------------------------------------------
 # With no display, so that a program that took --version for something else cannot open a window.
-for program in lullaway lullaway-replay; do
+grep -qx 'ExecStart=/usr/games/lullaway-board .*' "$root/usr/lib/systemd/system/lullaway-board.service" ||
+    fail "the board's unit does not start /usr/games/lullaway-board"
+for program in lullaway lullaway-replay lullaway-board; do
     said=$(cd "$work" && env -u DISPLAY -u WAYLAND_DISPLAY timeout 20 "$root/usr/games/$program" --version 2>&1)
     status=$?
     if [ "$status" -eq 0 ] && [ "$(head -n 1 <<<"$said")" = "$program $version" ] &&

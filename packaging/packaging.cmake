@@ -190,3 +190,32 @@ if(BUILD_TESTING AND NOT LULLAWAY_SANITIZE)
            COMMAND bash ${LULLAWAY_PACKAGING_DIR}/package_test.sh ${CMAKE_BINARY_DIR}/package-build ${LULLAWAY_APP_ID})
   set_tests_properties(package PROPERTIES TIMEOUT 1200 PROCESSORS 2 SKIP_RETURN_CODE 77)
 endif()
+
+# --- The score board server (lullaway-board) ------------------------------------------------------
+
+# Its manual page, its systemd unit (the program's full path is known only when installing, as
+# for the menu entry) and its guide, kept apart from the game's own files above.
+configure_file(${LULLAWAY_PACKAGING_DIR}/lullaway-board.6.in ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6 @ONLY)
+add_custom_command(OUTPUT ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6.gz
+  COMMAND gzip -9nkf ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6
+  DEPENDS ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6
+  VERBATIM)
+configure_file(${CMAKE_SOURCE_DIR}/docs/BOARD.md ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md COPYONLY)  # over 4 kB: compressed
+add_custom_command(OUTPUT ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md.gz
+  COMMAND gzip -9nkf ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md
+  DEPENDS ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md
+  VERBATIM)
+add_custom_target(lullaway_board_install_files ALL
+  DEPENDS ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6.gz ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md.gz)
+install(TARGETS lullaway-board RUNTIME DESTINATION ${LULLAWAY_INSTALL_GAMESDIR})
+install(CODE "
+  if(CMAKE_INSTALL_DO_STRIP)
+    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
+      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LULLAWAY_INSTALL_GAMESDIR}/lullaway-board\"
+      COMMAND_ERROR_IS_FATAL ANY)
+  endif()
+  set(LULLAWAY_BOARD_PATH \"\${CMAKE_INSTALL_PREFIX}/${LULLAWAY_INSTALL_GAMESDIR}/lullaway-board\")
+  configure_file(\"${LULLAWAY_PACKAGING_DIR}/lullaway-board.service.in\" \"${LULLAWAY_PACKAGING_OUT}/lullaway-board.service\" @ONLY)")
+install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway-board.service DESTINATION lib/systemd/system)
+install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
+install(FILES ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md.gz DESTINATION ${LULLAWAY_INSTALL_DOCDIR})

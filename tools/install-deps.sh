@@ -23,6 +23,8 @@ build_packages=(
   libpng-dev                                                  # pictures: screenshots, the harness
   libavcodec-dev libavformat-dev libavutil-dev libgif-dev     # the harness's video export (optional)
   dpkg-dev file                                               # the Debian package (build-deb.sh)
+  libcpp-httplib-dev libssl-dev nlohmann-json3-dev            # the score board server: HTTP, the recordings' hashes, JSON
+  libsqlite3-dev libpq-dev                                    # the score board's storage: SQLite and PostgreSQL
 )
 
 # --test: what the test suite runs besides the build.
@@ -32,6 +34,7 @@ test_packages=(
   xvfb evilwm xdotool imagemagick x11-utils                   # the window's end-to-end tests
   lintian desktop-file-utils appstream mandoc                 # the package test
   clang                                                       # CI's second compiler (a -Werror build)
+  postgresql                                                  # the board's tests start a PostgreSQL of their own
 )
 
 # --web: the browser build and its tests (with the npm packages and sources below).

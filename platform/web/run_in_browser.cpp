@@ -138,5 +138,6 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* lullawayRecording() {
     const platform::Nanos now = platform::Machine::current().now();
     const platform::Nanos written = platform::recording->written();
     if (now > written) text += "wait " + platform::script::millisecondsText(now - written) + "\n";
+    text += "end\n";  // the session saved so far ends at this moment
     return text.c_str();
 }

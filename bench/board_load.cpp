@@ -1,0 +1,180 @@
+// The score board under load, on the loopback only, bounded in count and time: a whole 35-level
+// winning game verified on one core; verified submissions a second with a realistic mix (most
+// games end in levels 3 to 12) against the real lullaway-board program on SQLite and on a
+// PostgreSQL of its own; top-10 reads a second; the server's peak memory.
+// Run by hand: build/bench/bench_board_load [SECONDS]   (each load phase runs SECONDS, 5 unless given)
+#include <sched.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <httplib.h>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "board/verifier.h"
+#include "board_process.h"
+#include "postgres_server.h"
+#include "recorded_games.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+using nlohmann::json;
+
+double millisSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
+
+double quantile(std::vector<double> v, double q) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, std::size_t(q * double(v.size())))];
+}
+
+// The real server, its challenges at the recordings' clock, and its memory with its verifiers'.
+struct Server : boardtest::BoardProcess {
+    explicit Server(const std::string& db) : BoardProcess(db, {"--challenge-clock", boardtest::TestClock}) {}
+    ~Server() { end(SIGTERM); }
+    // The server and its verifiers: the peak resident sizes added up (shared pages counted in each
+    // process), and the proportional size now (each shared page divided among its sharers).
+    std::pair<long, long> memoryKilobytes() const {
+        long peak = 0, proportional = 0;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            std::ifstream status(entry.path() / "status");
+            long hwm = 0, parent = 0, self = 0;
+            for (std::string line; std::getline(status, line);) {
+                if (line.starts_with("VmHWM:")) hwm = std::stol(line.substr(6));
+                if (line.starts_with("PPid:")) parent = std::stol(line.substr(5));
+                if (line.starts_with("Pid:")) self = std::stol(line.substr(4));
+            }
+            if (self != pid() && parent != pid()) continue;
+            peak += hwm;
+            std::ifstream rollup(entry.path() / "smaps_rollup");
+            for (std::string line; std::getline(rollup, line);)
+                if (line.starts_with("Pss:")) proportional += std::stol(line.substr(4));
+        }
+        return {peak, proportional};
+    }
+};
+
+// Levels won: most games end in levels 3 to 12, a few sooner, a few later, now and then a victory.
+int realisticLevelsWon(std::mt19937& random) {
+    const int r = int(random() % 100);
+    if (r < 80) return 2 + int(random() % 10);
+    if (r < 90) return int(random() % 2);
+    if (r < 99) return 12 + int(random() % 23);
+    return 35;
+}
+
+struct Load {
+    double perSecond = 0, p50 = 0, p99 = 0;
+    int done = 0, failed = 0;
+};
+
+// `threads` clients, each with one kept-alive connection, doing `one` until `seconds` pass or
+// `most` requests are done.
+template <typename One>
+Load run(int port, int threads, double seconds, int most, One one) {
+    std::atomic<int> started{0};
+    std::mutex mutex;
+    std::vector<double> latencies;
+    Load load;
+    const auto start = Clock::now();
+    std::vector<std::thread> clients;
+    for (int t = 0; t < threads; ++t) {
+        clients.emplace_back([&, t] {
+            httplib::Client c("127.0.0.1", port);
+            c.set_keep_alive(true);
+            c.set_tcp_nodelay(true);
+            std::mt19937 random{unsigned(t)};
+            std::vector<double> mine;
+            int failed = 0;
+            while (millisSince(start) < seconds * 1000 && started++ < most) {
+                const auto t0 = Clock::now();
+                if (one(c, random)) mine.push_back(millisSince(t0));
+                else ++failed;
+            }
+            std::lock_guard lock(mutex);
+            latencies.insert(latencies.end(), mine.begin(), mine.end());
+            load.failed += failed;
+        });
+    }
+    for (std::thread& c : clients) c.join();
+    const double elapsed = millisSince(start) / 1000;
+    load.done = int(latencies.size());
+    load.perSecond = load.done / elapsed;
+    load.p50 = quantile(latencies, 0.5);
+    load.p99 = quantile(latencies, 0.99);
+    return load;
+}
+
+void measureServer(const char* what, const std::string& db, const std::vector<std::string>& games, double seconds) {
+    Server server(db);
+    const int threads = int(std::max(4u, std::thread::hardware_concurrency()));
+    const Load submissions = run(server.port(), threads, seconds, 20'000, [&](httplib::Client& c, std::mt19937& random) {
+        auto ch = c.Post("/api/challenge", "", "application/json");
+        if (!ch || ch->status != 200) return false;
+        const json request = {{"challenge", json::parse(ch->body)["id"]}, {"name", "Bench"},
+                              {"recording", games[realisticLevelsWon(random)]}};
+        auto res = c.Post("/api/games", request.dump(), "application/json");
+        return res && res->status == 201;
+    });
+    const Load reads = run(server.port(), threads * 2, seconds, 400'000, [](httplib::Client& c, std::mt19937&) {
+        auto res = c.Get("/api/scores?limit=10");
+        return res && res->status == 200;
+    });
+    const auto memory = server.memoryKilobytes();
+    std::printf("%-11s | submissions %7.0f/s  p50 %6.2f ms  p99 %6.2f ms  (%d, %d failed) | top-10 reads %8.0f/s  p99 %5.2f ms"
+                "  (%d, %d failed) | memory: peak %5.1f MB, proportional %5.1f MB (server and verifiers)\n",
+                what, submissions.perSecond, submissions.p50, submissions.p99, submissions.done, submissions.failed,
+                reads.perSecond, reads.p99, reads.done, reads.failed, memory.first / 1024.0, memory.second / 1024.0);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    const double seconds = argc > 1 ? std::max(1.0, std::atof(argv[1])) : 5;
+    std::signal(SIGPIPE, SIG_IGN);
+    char folder[] = "/tmp/lullaway-bench-board-XXXXXX";
+    if (mkdtemp(folder) == nullptr || chdir(folder) != 0) return 1;
+
+    std::printf("recording the games (the scripted player, levels 0 to 35 won)...\n");
+    std::vector<std::string> games;
+    for (int won = 0; won <= 35; ++won) games.push_back(boardtest::recordedGame(won, "Bench"));
+
+    // One core: the verifier alone, a whole winning game.
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(0, &one);
+    sched_setaffinity(0, sizeof one, &one);
+    std::vector<double> times;
+    for (int i = 0; i < 21; ++i) {
+        const auto t0 = Clock::now();
+        const board::Verdict v = board::verifyGame(games[35], boardtest::TestClock, board::Limits{});
+        times.push_back(millisSince(t0));
+        if (!v.accepted() || v.how != "victory") {
+            std::printf("the winning game was not accepted: %s\n", v.message.c_str());
+            return 1;
+        }
+    }
+    std::printf("nproc %u | a whole 35-level win verified on one core: median %.2f ms, fastest %.2f ms (21 runs)\n",
+                std::thread::hardware_concurrency(), quantile(times, 0.5), quantile(times, 0));
+    cpu_set_t all;
+    CPU_ZERO(&all);
+    for (unsigned c = 0; c < std::thread::hardware_concurrency(); ++c) CPU_SET(c, &all);
+    sched_setaffinity(0, sizeof all, &all);
+
+    measureServer("SQLite", std::string(folder) + "/board.sqlite", games, seconds);
+    if (boardtest::PostgresServer* pg = boardtest::PostgresServer::shared()) measureServer("PostgreSQL", pg->freshDatabase(), games, seconds);
+    else std::printf("PostgreSQL: not measured: %s\n", boardtest::PostgresServer::why().c_str());
+    if (chdir("/") == 0) std::filesystem::remove_all(folder);
+    return 0;
+}
