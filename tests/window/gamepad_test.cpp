@@ -12,7 +12,7 @@
 
 #include "platform/keys.h"
 #include "support/test_support.h"
-#include "virtual_pad.h"
+#include "platform/sdl/virtual_pad.h"
 
 namespace {
 

@@ -5,7 +5,6 @@
 // is recorded as it is played; the recording then shows that each button reached the game as
 // its key, and the harness, replaying it, that the stick's pushes moved the ball and that Y left
 // the level. The window closes last, once the pad is pulled out again.
-#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,7 +21,7 @@
 #include "platform/keys.h"
 #include "platform/sdl/window.h"
 #include "support/test_support.h"
-#include "../virtual_pad.h"
+#include "platform/sdl/virtual_pad.h"  // SDL itself, through the window backend
 
 namespace {
 

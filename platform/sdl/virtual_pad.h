@@ -1,6 +1,6 @@
-// SDL's virtual joystick as a game controller with every button and axis a pad has: the gamepad
-// tests plug it in as a player plugs in a pad. Returns its device index, or -1 (SDL_GetError()
-// says why).
+// SDL's virtual joystick as a game controller with every button and axis a pad has: the window's
+// gamepad tests plug it in as a player plugs in a pad (the shipped program never does). Returns
+// its device index, or -1 (SDL_GetError() says why).
 #pragma once
 
 #include <SDL.h>
