@@ -17,6 +17,7 @@ using namespace platform;
 
 void mainMenu() {
     for (;;) {
+        reportMenuEntered();
         drawTitleScreen();
         const MarkerStop stop = runMarker();
         if (stop.key == keys::Space) {

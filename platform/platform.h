@@ -122,6 +122,9 @@ void reportLevelWon(float level, float score);
 void reportGameEnded(float score, float level, GameEnd how);
 // The name typed in the high-score entry, as the score file stores it.
 void reportNameEntered(std::string_view name);
+// The main menu is entered (at the start of each of its laps, before it draws): a client that
+// plays one game at a time for the score board ends its round here once a game has ended.
+void reportMenuEntered();
 
 // --- Ends -------------------------------------------------------------------------------------
 

@@ -61,6 +61,9 @@ public:
     // ticks; the recorder writes the ticks' hashes. The window and the browser do nothing.
     virtual void playTicked(Machine& /*machine*/, const PlayState& /*state*/) {}
     virtual void outcomeReported(Machine& /*machine*/, std::string_view /*line*/) {}
+    // The main menu is entered. A board round (platform/script/board_round.h) ends here once its
+    // game has ended; everything else lets it pass.
+    virtual void menuEntered(Machine& /*machine*/) {}
 };
 
 }  // namespace platform

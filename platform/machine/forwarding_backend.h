@@ -22,6 +22,7 @@ public:
     int filesChanged(Machine& machine) override { return inner_.filesChanged(machine); }
     void playTicked(Machine& machine, const PlayState& state) override { inner_.playTicked(machine, state); }
     void outcomeReported(Machine& machine, std::string_view line) override { inner_.outcomeReported(machine, line); }
+    void menuEntered(Machine& machine) override { inner_.menuEntered(machine); }
 
 private:
     Backend& inner_;

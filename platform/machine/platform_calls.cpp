@@ -161,6 +161,11 @@ void reportNameEntered(std::string_view name) {
     m.backend().outcomeReported(m, nameEnteredLine(name));
 }
 
+void reportMenuEntered() {
+    Machine& m = machine();
+    m.backend().menuEntered(m);
+}
+
 void endProgram() { machine().stop(0); }
 
 void endIfClosed() {

@@ -36,6 +36,8 @@ ScriptWriter::ScriptWriter(const std::string& path) : path_(path) {
     if (file_ == nullptr) throw std::runtime_error("cannot record to " + path + ": " + std::strerror(errno));
 }
 
+ScriptWriter::ScriptWriter() = default;
+
 ScriptWriter::~ScriptWriter() {
     if (file_ != nullptr) std::fclose(file_);
 }
@@ -83,6 +85,11 @@ void ScriptWriter::waitUntil(Nanos at) {
 
 void ScriptWriter::line(const std::string& text) {
     if (failed_) return;
+    if (file_ == nullptr) {
+        text_ += text;
+        text_ += '\n';
+        return;
+    }
     errno = 0;
     if (std::fputs(text.c_str(), file_) >= 0 && std::fputc('\n', file_) != EOF && std::fflush(file_) == 0) return;
     failed_ = true;

@@ -20,6 +20,8 @@ class ScriptWriter {
 public:
     // Creates or truncates the file; throws std::runtime_error ("cannot record to PATH: reason").
     explicit ScriptWriter(const std::string& path);
+    // Keeps the lines in memory instead, for a client that sends the recording (text()).
+    ScriptWriter();
     ~ScriptWriter();
     ScriptWriter(const ScriptWriter&) = delete;
     ScriptWriter& operator=(const ScriptWriter&) = delete;
@@ -45,13 +47,16 @@ public:
     bool failed() const { return failed_; }
     // The modeled time the lines written so far reach.
     Nanos written() const { return cursor_; }
+    // The lines written so far, when they are kept in memory.
+    const std::string& text() const { return text_; }
 
 private:
     void waitUntil(Nanos at);
     void line(const std::string& text);
 
     std::string path_;
-    std::FILE* file_ = nullptr;
+    std::FILE* file_ = nullptr;  // none: the lines go into text_
+    std::string text_;
     Nanos cursor_ = 0;
     bool failed_ = false;
     bool closed_ = false;

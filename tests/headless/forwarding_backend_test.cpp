@@ -44,6 +44,7 @@ public:
         calls.push_back("playTicked " + std::to_string(static_cast<int>(state.score)));
     }
     void outcomeReported(Machine&, std::string_view line) override { calls.push_back("outcomeReported " + std::string(line)); }
+    void menuEntered(Machine&) override { calls.push_back("menuEntered"); }
 };
 
 class Unwatched final : public platform::headless::RunWatcher {
@@ -70,6 +71,7 @@ const Hook hooks[] = {
     {"playTicked", [](Backend& b, Machine& m) { b.playTicked(m, {.score = 412}); return std::string(); }, "playTicked 412", ""},
     {"outcomeReported", [](Backend& b, Machine& m) { b.outcomeReported(m, "level 3 412"); return std::string(); },
      "outcomeReported level 3 412", ""},
+    {"menuEntered", [](Backend& b, Machine& m) { b.menuEntered(m); return std::string(); }, "menuEntered", ""},
 };
 
 struct Wrapper {
