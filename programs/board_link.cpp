@@ -29,8 +29,13 @@ std::size_t keepAnswer(char* data, std::size_t size, std::size_t count, void* us
     return length;
 }
 
+// libcurl asks this at least once a second while a transfer runs; non-zero ends it.
+int keepGoing(void* abandon, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::atomic<bool>*>(abandon)->load() ? 1 : 0;
+}
+
 // One POST of a JSON body to the board, bounded in time and answer.
-Answer post(const std::string& url, const std::string& body) {
+Answer post(const std::string& url, const std::string& body, const std::atomic<bool>* abandon) {
     static std::once_flag started;
     std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     Answer answer;
@@ -58,6 +63,11 @@ Answer post(const std::string& url, const std::string& body) {
     curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, curl_off_t(body.size()));
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, keepAnswer);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer.body);
+    if (abandon != nullptr) {
+        curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, keepGoing);
+        curl_easy_setopt(curl, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(abandon));
+    }
     const CURLcode result = curl_easy_perform(curl);
     if (result == CURLE_OK) {
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &answer.status);
@@ -92,8 +102,8 @@ BoardLink::BoardLink(std::string url) : base_(std::move(url)) {
     while (base_.ends_with('/')) base_.pop_back();
 }
 
-std::optional<Challenge> BoardLink::takeChallenge(std::string& why) const {
-    const Answer answer = post(base_ + "/api/challenge", "");
+std::optional<Challenge> BoardLink::takeChallenge(std::string& why, const std::atomic<bool>* abandon) const {
+    const Answer answer = post(base_ + "/api/challenge", "", abandon);
     if (answer.status == 0) {
         why = answer.failure;
         return std::nullopt;
@@ -108,9 +118,10 @@ std::optional<Challenge> BoardLink::takeChallenge(std::string& why) const {
     return std::nullopt;
 }
 
-BoardAnswer BoardLink::sendGame(const std::string& challenge, const std::string& recording, const std::string& name) const {
+BoardAnswer BoardLink::sendGame(const std::string& challenge, const std::string& recording, const std::string& name,
+                                const std::atomic<bool>* abandon) const {
     const json request{{"challenge", challenge}, {"recording", recording}, {"name", name}};
-    const Answer answer = post(base_ + "/api/games", request.dump(-1, ' ', false, json::error_handler_t::replace));
+    const Answer answer = post(base_ + "/api/games", request.dump(-1, ' ', false, json::error_handler_t::replace), abandon);
     BoardAnswer result;
     if (answer.status == 0) {
         result.reason = answer.failure;

@@ -5,6 +5,7 @@
 // a score, a reason to print. Built where libcurl is found (LULLAWAY_BOARD_CLIENT).
 #pragma once
 
+#include <atomic>
 #include <optional>
 #include <string>
 
@@ -38,11 +39,14 @@ public:
     // `url` as boardUrlProblem (board_address.h) accepts it: the board's root ("http://127.0.0.1:8080/").
     explicit BoardLink(std::string url);
 
+    // Each request gives up, within a second, once `abandon` (when given) is set.
+
     // POST /api/challenge; nothing when there is no challenge to be had (`why` says why).
-    std::optional<Challenge> takeChallenge(std::string& why) const;
+    std::optional<Challenge> takeChallenge(std::string& why, const std::atomic<bool>* abandon = nullptr) const;
     // POST /api/games with the challenge, the recording and, for a game that asked no name, `name`
     // (UTF-8).
-    BoardAnswer sendGame(const std::string& challenge, const std::string& recording, const std::string& name) const;
+    BoardAnswer sendGame(const std::string& challenge, const std::string& recording, const std::string& name,
+                         const std::atomic<bool>* abandon = nullptr) const;
 
 private:
     std::string base_;  // without its trailing slash

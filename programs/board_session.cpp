@@ -1,9 +1,9 @@
 #include "programs/board_session.h"
 
+#include <atomic>
 #include <functional>
 #include <iostream>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <utility>
@@ -21,27 +21,29 @@ namespace {
 constexpr const char* DefaultName = "Player";
 constexpr std::size_t LineWidth = 70;
 
-// Asks the board on a thread of its own while the page shows `waiting`. The thread owns what it
-// needs, so that a window closed meanwhile does not wait for it: the process ends under it.
+// Asks the board on a thread of its own while the page shows `waiting`. A close unwinds the
+// page's wait: the request is then called off and waited for (a second at most), so that no
+// request runs on while the program ends.
 template <typename T>
-T askTheBoard(const std::vector<std::string>& waiting, std::function<T()> ask) {
-    struct Pending {
-        std::mutex mutex;
-        std::optional<T> answer;
-    };
-    auto pending = std::make_shared<Pending>();
-    std::thread([pending, ask = std::move(ask)] {
-        T answer = ask();
-        std::lock_guard lock(pending->mutex);
-        pending->answer = std::move(answer);
-    }).detach();
-    app::showBoardLines(waiting);
-    app::waitForTheBoard([&] {
-        std::lock_guard lock(pending->mutex);
-        return pending->answer.has_value();
+T askTheBoard(const std::vector<std::string>& waiting, const std::function<T(const std::atomic<bool>& abandon)>& ask) {
+    std::atomic<bool> abandon{false};
+    std::atomic<bool> answered{false};
+    std::optional<T> answer;
+    std::thread request([&] {
+        answer = ask(abandon);
+        answered = true;
     });
-    std::lock_guard lock(pending->mutex);
-    return std::move(*pending->answer);
+    struct CalledOff {
+        std::thread& request;
+        std::atomic<bool>& abandon;
+        ~CalledOff() {
+            abandon = true;
+            request.join();
+        }
+    } calledOff{request, abandon};
+    app::showBoardLines(waiting);
+    app::waitForTheBoard([&] { return answered.load(); });
+    return std::move(*answer);
 }
 
 // A long text as lines of the page, broken at blanks.
@@ -95,9 +97,9 @@ struct Session {
 
     platform::BoardRound between(const platform::BoardGame* last) {
         if (last != nullptr) tellOf(*last);
-        std::optional<Challenge> next = askTheBoard<std::optional<Challenge>>({"Asking the board for a game..."}, [link = link] {
+        std::optional<Challenge> next = askTheBoard<std::optional<Challenge>>({"Asking the board for a game..."}, [&](const std::atomic<bool>& abandon) {
             std::string why;
-            std::optional<Challenge> challenge = link.takeChallenge(why);
+            std::optional<Challenge> challenge = link.takeChallenge(why, &abandon);
             if (!challenge) std::cerr << "lullaway: no challenge from the board (" << why << "): the next game stays on this machine\n";
             return challenge;
         });
@@ -120,8 +122,8 @@ struct Session {
         } else {
             const BoardAnswer answer = askTheBoard<BoardAnswer>(
                 {"Sending your game to the board..."},
-                [link = link, id = challenge->id, recording = game.recording, name = name] {
-                    BoardAnswer a = link.sendGame(id, recording, name);
+                [&](const std::atomic<bool>& abandon) {
+                    BoardAnswer a = link.sendGame(challenge->id, game.recording, name, &abandon);
                     if (a.kind == BoardAnswer::Kind::Unreachable) std::cerr << "lullaway: the board could not be reached: " << a.reason << "\n";
                     return a;
                 });

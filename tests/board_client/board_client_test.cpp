@@ -5,7 +5,10 @@
 // the page, and the local score file keeps its entry all the same.
 #include <gtest/gtest.h>
 
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <nlohmann/json.hpp>
@@ -40,7 +43,10 @@ const std::string Table = "\"a\",5,\"b\",4,\"c\",3,\"d\",2,\"e\",1,\"f\",1,\"g\"
 // each clock tick sleeps a millisecond, as the window's pacer sleeps until real time catches up.
 class PatientPlayer final : public platform::Backend {
 public:
+    explicit PatientPlayer(std::optional<Nanos> closeAt = std::nullopt) : closeAt_(closeAt) {}
+
     void keepPace(Machine& machine) override {
+        if (closeAt_ && machine.now() >= *closeAt_) machine.close();
         if (machine.spentOn() == Machine::Spent::ClockWait) std::this_thread::sleep_for(std::chrono::milliseconds(1));
         if (machine.now() - lastPress_ < 200 * Ms || machine.keys().size() != 0) return;
         lastPress_ = machine.now();
@@ -55,6 +61,7 @@ public:
     std::optional<platform::Page> answerPage;
 
 private:
+    std::optional<Nanos> closeAt_;
     Nanos lastPress_ = 0;
 };
 
@@ -173,6 +180,29 @@ TEST(BoardClient, ABoardThatIsDownOrRefusesTheGameIsSaidAndTheLocalEntryStays) {
         }
         EXPECT_NE(testsupport::readFile("lullaway.scr").find("\"Ann\""), std::string::npos);
     }
+}
+
+TEST(BoardClient, AWindowClosedWhileABoardThatNeverAnswersIsAskedEndsTheProgram) {
+    // A board that takes the connection into its backlog and never answers it.
+    const int silent = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(silent, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(silent, 4), 0);
+    socklen_t length = sizeof address;
+    getsockname(silent, reinterpret_cast<sockaddr*>(&address), &length);
+    const platform::BetweenRounds hook = programs::boardSession(url(ntohs(address.sin_port)));
+
+    PatientPlayer player(1000 * Ms);
+    bool returned = false;
+    EXPECT_EQ(platform::runProgram(player, 0, [&] {
+                  hook(nullptr);
+                  returned = true;
+              }),
+              0);
+    EXPECT_FALSE(returned) << "the close ends the program in the page's wait";
+    close(silent);
 }
 
 }  // namespace
