@@ -74,7 +74,7 @@ int playBoardRounds(sdl::WindowBackend& window, const std::function<void()>& pro
 
 int runInWindow(const std::function<void()>& program, const WindowOptions& options) {
     std::unique_ptr<script::ScriptWriter> recording;
-    if (!options.recordTo.empty()) {
+    if (!options.recordTo.empty() && !options.board) {  // a board's rounds are recorded for the board
         try {
             recording = std::make_unique<script::ScriptWriter>(options.recordTo);
         } catch (const std::runtime_error& error) {

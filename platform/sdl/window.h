@@ -43,7 +43,7 @@ struct WindowOptions {
     bool recordScoresUnknown = false;  // the score file could not be read: the recording states no table
     // Given: the program plays rounds for a score board (`lullaway --board URL`), each one the
     // program started afresh and recorded in memory (with recordVersion) up to the main menu
-    // after a game, in one window; this runs between them. Not with recordTo.
+    // after a game, in one window; this runs between them. recordTo is then left alone.
     BetweenRounds board;
 };
 
