@@ -32,9 +32,13 @@ void showBoardLines(const std::vector<std::string>& lines) {
     }
 }
 
-void waitForTheBoard(const std::function<bool()>& answered) {
+bool waitForTheBoard(const std::function<bool()>& answered, int ticks) {
     // A reading straight after a reading waits for the clock's next tick.
-    while (!answered()) clockSeconds();
+    for (int waited = 0; !answered(); ++waited) {
+        if (waited == ticks) return false;
+        clockSeconds();
+    }
+    return true;
 }
 
 void waitForAKeyToGoOn() {

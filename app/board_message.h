@@ -13,9 +13,10 @@ namespace app {
 // Clears the page and shows the lines (code page 437, each cut to the page's width) centred
 // from row 10 down, in white.
 void showBoardLines(const std::vector<std::string>& lines);
-// Waits until `answered()` says so: it is asked once a clock tick, the platform's own wait in
-// between, so that a request on a thread of its own keeps the window alive and costs nothing.
-void waitForTheBoard(const std::function<bool()>& answered);
+// Waits until `answered()` says so, or for at most `ticks` ticks of the clock (none given: as
+// long as it takes), and says whether it did. It is asked once a tick, the platform's own wait
+// in between, so that a request on a thread of its own keeps the window alive and costs nothing.
+bool waitForTheBoard(const std::function<bool()>& answered, int ticks = -1);
 // "Press any key to return to the Lullaway main menu..." (the name in light green) below the
 // lines, then a wait for a key; keys typed before it are dropped, so that none skips the lines.
 void waitForAKeyToGoOn();

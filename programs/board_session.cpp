@@ -20,6 +20,9 @@ namespace {
 // The name a game that asked for none is sent with: the last one typed in this session.
 constexpr const char* DefaultName = "Player";
 constexpr std::size_t LineWidth = 70;
+// How long a request may take, in the clock's ticks (a quarter of a second), before the page says
+// what it waits for.
+constexpr int QuietTicks = 5;
 
 // Asks the board on a thread of its own while the page shows `waiting`. A close unwinds the
 // page's wait: the request is then called off and waited for (a second at most), so that no
@@ -41,8 +44,12 @@ T askTheBoard(const std::vector<std::string>& waiting, const std::function<T(con
             request.join();
         }
     } calledOff{request, abandon};
-    app::showBoardLines(waiting);
-    app::waitForTheBoard([&] { return answered.load(); });
+    // A board that answers at once leaves the page as it is; only a slower one is waited for in words.
+    const std::function<bool()> done = [&] { return answered.load(); };
+    if (!app::waitForTheBoard(done, QuietTicks)) {
+        app::showBoardLines(waiting);
+        app::waitForTheBoard(done);
+    }
     return std::move(*answer);
 }
 
