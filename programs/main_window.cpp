@@ -11,6 +11,9 @@
 #include <vector>
 
 #include "programs/desktop_places.h"
+#if LULLAWAY_BOARD_CLIENT
+#include "programs/board_session.h"
+#endif
 #include "programs/window_options.h"
 #include "app/program.h"
 #include "platform/sdl/window.h"
@@ -22,6 +25,16 @@ int main(int argc, char** argv) {
     programs::WindowCommand command = programs::readWindowCommand(args);
     if (auto status = programs::answerWithoutRunning("lullaway", command.ask, command.error, programs::windowUsage()))
         return *status;
+
+    if (!command.board.empty()) {
+#if LULLAWAY_BOARD_CLIENT
+        command.window.board = programs::boardSession(command.board);
+        command.window.recordVersion = programs::ProjectVersion;
+#else
+        std::cerr << "lullaway: this build has no board client (it was built without libcurl)\n";
+        return 2;
+#endif
+    }
 
     // A recording named from where the program was started stays there when it moves to the
     // score folder.

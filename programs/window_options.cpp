@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "programs/board_address.h"
+
 namespace programs {
 
 namespace {
@@ -35,6 +37,14 @@ std::vector<Option> windowOptions(WindowCommand& command) {
              window.recordTo = std::string(value);
              return std::string();
          }},
+        {"board", "URL",
+         "play for the score board at URL (http:// or https://): each game starts from the\n"
+         "board's challenge and is sent to it at its end (docs/BOARD.md); not with --record",
+         [&command](std::string_view value) {
+             std::string problem = boardUrlProblem(value);
+             if (problem.empty()) command.board = std::string(value);
+             return problem;
+         }},
         {"desktop", "",
          "as the desktop menu starts it: the score file in $XDG_DATA_HOME/lullaway/\n"
          "(~/.local/share/lullaway/), F12's screenshots in the pictures folder",
@@ -53,6 +63,11 @@ WindowCommand readWindowCommand(std::span<const std::string> args) {
     if (line.ask != CommandLine::Ask::Wrong && !line.operands.empty()) {
         command.ask = CommandLine::Ask::Wrong;
         command.error = "unexpected argument \"" + line.operands.front() + "\"";
+    }
+    // Each game for the board is a recording of its own, sent to it; one file cannot hold them.
+    if (command.ask == CommandLine::Ask::Run && !command.board.empty() && !command.window.recordTo.empty()) {
+        command.ask = CommandLine::Ask::Wrong;
+        command.error = "--record and --board do not go together: each game for the board is recorded for the board";
     }
     return command;
 }

@@ -17,6 +17,7 @@ struct WindowCommand {
     std::string error;                // Wrong: what is wrong
     platform::WindowOptions window;   // its screenshot folder is left for main to fill in
     bool desktop = false;             // started from the menu: files go to the player's folders
+    std::string board;                // --board: the score board's address; empty: the game stays off the network
 };
 
 WindowCommand readWindowCommand(std::span<const std::string> args);

@@ -25,6 +25,7 @@ build_packages=(
   dpkg-dev file                                               # the Debian package (build-deb.sh)
   libcpp-httplib-dev libssl-dev nlohmann-json3-dev            # the score board server: HTTP, the recordings' hashes, JSON
   libsqlite3-dev libpq-dev                                    # the score board's storage: SQLite and PostgreSQL
+  libcurl4-openssl-dev                                        # the window's board client, --board (optional)
 )
 
 # --test: what the test suite runs besides the build.

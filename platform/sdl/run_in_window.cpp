@@ -1,13 +1,16 @@
 // runInWindow: the window backend around the game, started at the real local time of day, with
-// the recorder between them when the session is recorded.
+// the recorder between them when the session is recorded, or round after round for a board.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
+#include "platform/machine/forwarding_backend.h"
 #include "platform/machine/machine.h"
+#include "platform/script/board_round.h"
 #include "platform/script/recording_backend.h"
 #include "platform/script/script_writer.h"
 #include "platform/sdl/interrupt.h"
@@ -33,11 +36,45 @@ Nanos localTimeOfDay() {
     return whole * NanosPerSecond + fraction / Hundredth * Hundredth;
 }
 
+// The part between two rounds runs as a program of its own on the window's machine; when it has
+// done its work, its end is no end of the window's.
+class BetweenTheRounds final : public ForwardingBackend {
+public:
+    using ForwardingBackend::ForwardingBackend;
+    void programEnded(Machine& machine, int status) override {
+        if (!done) ForwardingBackend::programEnded(machine, status);
+    }
+    bool done = false;
+};
+
+// Round after round in one window, until the program ends by itself (Esc on the title, a close)
+// in a round or between two.
+int playBoardRounds(sdl::WindowBackend& window, const std::function<void()>& program, const WindowOptions& options) {
+    std::optional<BoardGame> last;
+    for (;;) {
+        BoardRound next;
+        BetweenTheRounds between(window);
+        window.startRun();
+        const int status = runProgram(between, localTimeOfDay(), [&] {
+            next = options.board(last ? &*last : nullptr);
+            between.done = true;
+        });
+        if (!between.done) return status;
+
+        window.startRun();
+        const script::RoundStart start{next.clock.value_or(localTimeOfDay()), options.recordVersion, next.scoreFile,
+                                       next.scoreFileUnknown};
+        script::RoundResult round = script::playRound(window, start, program);
+        if (round.programStatus) return *round.programStatus;
+        last = BoardGame{std::move(round.recording), round.score, round.finishedGame(), round.name};
+    }
+}
+
 }  // namespace
 
 int runInWindow(const std::function<void()>& program, const WindowOptions& options) {
     std::unique_ptr<script::ScriptWriter> recording;
-    if (!options.recordTo.empty()) {
+    if (!options.recordTo.empty() && !options.board) {  // a board's rounds are recorded for the board
         try {
             recording = std::make_unique<script::ScriptWriter>(options.recordTo);
         } catch (const std::runtime_error& error) {
@@ -52,11 +89,13 @@ int runInWindow(const std::function<void()>& program, const WindowOptions& optio
         std::fprintf(stderr, "lullaway: %s\n", error.what());
         return 1;
     }
-    const Nanos start = localTimeOfDay();
     int status = 0;
-    if (!recording) {
-        status = runProgram(*backend, start, program);
+    if (options.board) {
+        status = playBoardRounds(*backend, program, options);
+    } else if (!recording) {
+        status = runProgram(*backend, localTimeOfDay(), program);
     } else {
+        const Nanos start = localTimeOfDay();
         recording->start(start, options.recordVersion,
                          options.recordScoresUnknown ? nullptr : &options.recordScores);
         script::RecordingBackend recorder(*backend, *recording);

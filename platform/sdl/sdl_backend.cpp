@@ -106,6 +106,16 @@ void WindowBackend::start(Machine& machine) {
     pacer_.anchor(machine.now(), realNow());
 }
 
+void WindowBackend::startRun() {
+    started_ = false;
+    presentedChanges_ = ~std::uint64_t{0};
+    takenAtShown_ = 0;
+    if (audio_) {
+        audio_.reset();
+        audio_ = std::make_unique<Audio>();
+    }
+}
+
 void WindowBackend::keepPace(Machine& machine) {
     machine_ = &machine;
     if (!started_) start(machine);

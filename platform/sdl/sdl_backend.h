@@ -38,6 +38,11 @@ public:
     void fatalShown(Machine& machine, std::string_view message) override;
     void programEnded(Machine& machine, int status) override;
 
+    // A new machine is to run in the window (the next round for a board): its modeled time
+    // starts again, so the pacer anchors afresh at its first pace, its page is shown whatever it
+    // holds, and the sound starts again from silence.
+    void startRun();
+
 private:
     // The pacer's hooks.
     Nanos realNow() override;

@@ -25,6 +25,7 @@ struct WindowCase {
     bool desktop = false;
     std::string error = "";  // Wrong: the error it gives
     std::string recordTo = "";
+    std::string board = "";
 };
 
 TEST(WindowCommandLine, EachLineAsksForWhatItSays) {
@@ -67,6 +68,14 @@ TEST(WindowCommandLine, EachLineAsksForWhatItSays) {
         {{"--record"}, Ask::Wrong, false, 0, false, false, "--record needs a value FILE"},
         {{"--record="}, Ask::Wrong, false, 0, false, false, "--record: FILE must not be empty"},
         {{"--record", "a", "b"}, Ask::Wrong, false, 0, false, false, "unexpected argument \"b\""},
+        // --board URL: the address is checked (board_address_test.cpp), and no recording goes with it.
+        {{"--board", "http://127.0.0.1:8080/"}, Ask::Run, false, 0, false, false, "", "", "http://127.0.0.1:8080/"},
+        {{"--board=https://board.example/x", "--mute"}, Ask::Run, false, 0, true, false, "", "", "https://board.example/x"},
+        {{"--board", "ftp://board"}, Ask::Wrong, false, 0, false, false,
+         "--board: the board's address must start with http:// or https://, not \"ftp://board\""},
+        {{"--board", "http://b", "--record", "g.rec"}, Ask::Wrong, false, 0, false, false,
+         "--record and --board do not go together: each game for the board is recorded for the board"},
+        {{"--record", "g.rec", "--board", "http://b", "--help"}, Ask::Help, false, 0, false, false, "", "g.rec", "http://b"},
         // "--scale --mute" gives --scale the value "--mute": refused as a number, not read as --mute.
         {{"--scale", "--mute"}, Ask::Wrong, false, 0, false, false, "--scale: N must be a whole number from 1 to 16, not \"--mute\""},
     };
@@ -84,6 +93,7 @@ TEST(WindowCommandLine, EachLineAsksForWhatItSays) {
         EXPECT_EQ(command.desktop, c.desktop);
         EXPECT_EQ(command.window.screenshotDir, "");
         EXPECT_EQ(command.window.recordTo, c.recordTo);
+        EXPECT_EQ(command.board, c.board);
     }
 }
 
@@ -103,7 +113,7 @@ TEST(WindowCommandLine, UsageNamesEveryOptionOnceWithItsValue) {
     const std::string usage = programs::windowUsage();
     EXPECT_TRUE(usage.starts_with("Usage: lullaway [OPTION]...\n")) << usage;
     for (const char* option : {"\n  --fullscreen ", "\n  --scale N ", "\n  --mute ", "\n  --desktop ", "\n  --record FILE ",
-                               "\n  --help ", "\n  --version "}) {
+                               "\n  --board URL ", "\n  --help ", "\n  --version "}) {
         const std::size_t at = usage.find(option);
         EXPECT_NE(at, std::string::npos) << option;
         EXPECT_EQ(usage.find(option, at + 1), std::string::npos) << option;
