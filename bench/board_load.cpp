@@ -33,6 +33,14 @@ using nlohmann::json;
 
 double millisSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
+// The first three figures of /proc/loadavg: other work on the machine while this one ran.
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
 double quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -44,9 +52,14 @@ struct Server : boardtest::BoardProcess {
     explicit Server(const std::string& db) : BoardProcess(db, {"--challenge-clock", boardtest::TestClock}) {}
     ~Server() { end(SIGTERM); }
     // The server and its verifiers: the peak resident sizes added up (shared pages counted in each
-    // process), and the proportional size now (each shared page divided among its sharers).
-    std::pair<long, long> memoryKilobytes() const {
-        long peak = 0, proportional = 0;
+    // process), the server's own and the verifiers' count among them, and the proportional size
+    // now (each shared page divided among its sharers).
+    struct Memory {
+        long peak = 0, serverPeak = 0, proportional = 0;
+        int verifiers = 0;
+    };
+    Memory memoryKilobytes() const {
+        Memory m;
         for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
             std::ifstream status(entry.path() / "status");
             long hwm = 0, parent = 0, self = 0;
@@ -56,12 +69,14 @@ struct Server : boardtest::BoardProcess {
                 if (line.starts_with("Pid:")) self = std::stol(line.substr(4));
             }
             if (self != pid() && parent != pid()) continue;
-            peak += hwm;
+            m.peak += hwm;
+            if (self == pid()) m.serverPeak = hwm;
+            else ++m.verifiers;
             std::ifstream rollup(entry.path() / "smaps_rollup");
             for (std::string line; std::getline(rollup, line);)
-                if (line.starts_with("Pss:")) proportional += std::stol(line.substr(4));
+                if (line.starts_with("Pss:")) m.proportional += std::stol(line.substr(4));
         }
-        return {peak, proportional};
+        return m;
     }
 };
 
@@ -118,6 +133,7 @@ Load run(int port, int threads, double seconds, int most, One one) {
 
 void measureServer(const char* what, const std::string& db, const std::vector<std::string>& games, double seconds) {
     Server server(db);
+    std::printf("%-11s | load average %s before\n", what, loadAverage().c_str());
     const int threads = int(std::max(4u, std::thread::hardware_concurrency()));
     const Load submissions = run(server.port(), threads, seconds, 20'000, [&](httplib::Client& c, std::mt19937& random) {
         auto ch = c.Post("/api/challenge", "", "application/json");
@@ -133,9 +149,10 @@ void measureServer(const char* what, const std::string& db, const std::vector<st
     });
     const auto memory = server.memoryKilobytes();
     std::printf("%-11s | submissions %7.0f/s  p50 %6.2f ms  p99 %6.2f ms  (%d, %d failed) | top-10 reads %8.0f/s  p99 %5.2f ms"
-                "  (%d, %d failed) | memory: peak %5.1f MB, proportional %5.1f MB (server and verifiers)\n",
+                "  (%d, %d failed) | memory: peak %5.1f MB summed (the server %4.1f, %d verifiers %4.1f), proportional %5.1f MB\n",
                 what, submissions.perSecond, submissions.p50, submissions.p99, submissions.done, submissions.failed,
-                reads.perSecond, reads.p99, reads.done, reads.failed, memory.first / 1024.0, memory.second / 1024.0);
+                reads.perSecond, reads.p99, reads.done, reads.failed, memory.peak / 1024.0, memory.serverPeak / 1024.0,
+                memory.verifiers, (memory.peak - memory.serverPeak) / 1024.0, memory.proportional / 1024.0);
 }
 
 }  // namespace
@@ -165,8 +182,16 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("nproc %u | a whole 35-level win verified on one core: median %.2f ms, fastest %.2f ms (21 runs)\n",
-                std::thread::hardware_concurrency(), quantile(times, 0.5), quantile(times, 0));
+    // The realistic mix on the same core: what one verifier does in a second.
+    std::mt19937 random{7};
+    const auto mixStart = Clock::now();
+    constexpr int MixGames = 200;
+    for (int i = 0; i < MixGames; ++i) board::verifyGame(games[realisticLevelsWon(random)], boardtest::TestClock, board::Limits{});
+    const double mixMean = millisSince(mixStart) / MixGames;
+    std::printf("nproc %u, load average %s | a whole 35-level win verified on one core: median %.2f ms, fastest %.2f ms (21 runs)"
+                " | the realistic mix: %.2f ms a game, %.0f games a second a core\n",
+                std::thread::hardware_concurrency(), loadAverage().c_str(), quantile(times, 0.5), quantile(times, 0), mixMean,
+                1000 / mixMean);
     cpu_set_t all;
     CPU_ZERO(&all);
     for (unsigned c = 0; c < std::thread::hardware_concurrency(); ++c) CPU_SET(c, &all);
