@@ -3,6 +3,7 @@
 #include <sqlite3.h>
 
 #include "board/connection_pool.h"
+#include "board/group_commit.h"
 #include "board/migrations.h"
 
 namespace board {
@@ -77,6 +78,17 @@ private:
     bool done_ = false;
 };
 
+// Commits on this connection wait for the disk while it lasts (synchronous FULL; NORMAL else,
+// which in WAL mode survives the program's crash but not the machine's).
+class Durably {
+public:
+    explicit Durably(sqlite3* db) : db_(db) { execute(db, "PRAGMA synchronous = FULL"); }
+    ~Durably() { sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db_;
+};
+
 Entry entryFrom(Statement& s, bool withRecording) {
     Entry e;
     e.id = s.integerAt(0);
@@ -92,7 +104,9 @@ Entry entryFrom(Statement& s, bool withRecording) {
 
 class SqliteStore final : public Store {
 public:
-    explicit SqliteStore(std::string file) : file_(std::move(file)), pool_([this] { return open(); }) {
+    explicit SqliteStore(std::string file)
+        : file_(std::move(file)), pool_([this] { return open(); }),
+          entries_([this](const std::vector<NewEntry*>& jobs) { storeEntries(jobs); }) {
         auto c = pool_.take();
         migrate(c->db);
     }
@@ -115,17 +129,9 @@ public:
         return sqlite3_changes(c->db) == 1;
     }
     std::optional<std::int64_t> addEntry(const std::string& challengeId, const Entry& e) override {
-        auto c = pool_.take();
-        Transaction t(c->db);
-        Statement(c->db, "UPDATE challenges SET used = 1 WHERE id = ? AND used = 0").text(challengeId).step();
-        if (sqlite3_changes(c->db) != 1) return std::nullopt;
-        Statement(c->db, "INSERT INTO entries (challenge, name, score, level, how, at, hash, recording)"
-                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-            .text(challengeId).text(e.name).integer(e.score).integer(e.level).text(e.how).integer(e.at).text(e.hash)
-            .blob(e.recording).step();
-        const std::int64_t id = sqlite3_last_insert_rowid(c->db);
-        t.commit();
-        return id;
+        NewEntry job{&challengeId, &e, std::nullopt};
+        entries_.run(job);
+        return job.id;
     }
     std::vector<Entry> best(int limit, int offset) override {
         auto c = pool_.take();
@@ -160,6 +166,32 @@ public:
     }
 
 private:
+    struct NewEntry {
+        const std::string* challenge;
+        const Entry* entry;
+        std::optional<std::int64_t> id;  // nothing: the challenge was used already
+    };
+    // The entries of one group commit, each using its challenge and stored in one transaction.
+    void storeEntries(const std::vector<NewEntry*>& jobs) {
+        auto c = pool_.take();
+        // An entry once answered for is on the disk, whatever happens to the machine after: its
+        // commit waits for the log to be synced. Challenges need not wait so.
+        Durably durably(c->db);
+        Transaction t(c->db);
+        for (NewEntry* job : jobs) {
+            job->id.reset();
+            Statement(c->db, "UPDATE challenges SET used = 1 WHERE id = ? AND used = 0").text(*job->challenge).step();
+            if (sqlite3_changes(c->db) != 1) continue;
+            const Entry& e = *job->entry;
+            Statement(c->db, "INSERT INTO entries (challenge, name, score, level, how, at, hash, recording)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                .text(*job->challenge).text(e.name).integer(e.score).integer(e.level).text(e.how).integer(e.at)
+                .text(e.hash).blob(e.recording).step();
+            job->id = sqlite3_last_insert_rowid(c->db);
+        }
+        t.commit();
+    }
+
     std::unique_ptr<Db> open() {
         auto d = std::make_unique<Db>();
         if (sqlite3_open_v2(file_.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
@@ -186,6 +218,7 @@ private:
 
     std::string file_;
     ConnectionPool<Db> pool_;
+    GroupCommit<NewEntry> entries_;
 };
 
 }  // namespace
