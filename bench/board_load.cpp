@@ -167,10 +167,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> games;
     for (int won = 0; won <= 35; ++won) games.push_back(boardtest::recordedGame(won, "Bench"));
 
-    // One core: the verifier alone, a whole winning game.
+    // One core: the verifier alone, a whole winning game. The cores given (by taskset, say) are
+    // given back after.
+    cpu_set_t given;
+    sched_getaffinity(0, sizeof given, &given);
+    int first = 0;
+    while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &given)) ++first;
     cpu_set_t one;
     CPU_ZERO(&one);
-    CPU_SET(0, &one);
+    CPU_SET(first, &one);
     sched_setaffinity(0, sizeof one, &one);
     std::vector<double> times;
     for (int i = 0; i < 21; ++i) {
@@ -188,16 +193,14 @@ int main(int argc, char** argv) {
     constexpr int MixGames = 200;
     for (int i = 0; i < MixGames; ++i) board::verifyGame(games[realisticLevelsWon(random)], boardtest::TestClock, board::Limits{});
     const double mixMean = millisSince(mixStart) / MixGames;
-    std::printf("nproc %u, load average %s | a whole 35-level win verified on one core: median %.2f ms, fastest %.2f ms (21 runs)"
+    std::printf("nproc %u (%d given), load average %s | a whole 35-level win verified on one core: median %.2f ms, fastest %.2f ms (21 runs)"
                 " | the realistic mix: %.2f ms a game, %.0f games a second a core\n",
-                std::thread::hardware_concurrency(), loadAverage().c_str(), quantile(times, 0.5), quantile(times, 0), mixMean,
+                std::thread::hardware_concurrency(), CPU_COUNT(&given), loadAverage().c_str(), quantile(times, 0.5), quantile(times, 0), mixMean,
                 1000 / mixMean);
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    for (unsigned c = 0; c < std::thread::hardware_concurrency(); ++c) CPU_SET(c, &all);
-    sched_setaffinity(0, sizeof all, &all);
+    sched_setaffinity(0, sizeof given, &given);
 
     measureServer("SQLite", std::string(folder) + "/board.sqlite", games, seconds);
+    boardtest::PostgresServer::waitForTheDisk();  // as a board's database does: every commit on the disk
     if (boardtest::PostgresServer* pg = boardtest::PostgresServer::shared()) measureServer("PostgreSQL", pg->freshDatabase(), games, seconds);
     else std::printf("PostgreSQL: not measured: %s\n", boardtest::PostgresServer::why().c_str());
     if (chdir("/") == 0) std::filesystem::remove_all(folder);

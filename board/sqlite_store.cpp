@@ -5,6 +5,7 @@
 #include "board/connection_pool.h"
 #include "board/group_commit.h"
 #include "board/migrations.h"
+#include "board/wal_checkpoints.h"
 
 namespace board {
 
@@ -106,7 +107,11 @@ class SqliteStore final : public Store {
 public:
     explicit SqliteStore(std::string file)
         : file_(std::move(file)), pool_([this] { return open(); }),
-          entries_([this](const std::vector<NewEntry*>& jobs) { storeEntries(jobs); }) {
+          entries_([this](const std::vector<NewEntry*>& jobs) { storeEntries(jobs); }),
+          checkpoints_([this] {
+              auto c = pool_.take();
+              sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+          }) {
         auto c = pool_.take();
         migrate(c->db);
     }
@@ -198,6 +203,7 @@ private:
             fail(d->db, "cannot open " + file_);
         sqlite3_busy_timeout(d->db, 10'000);
         execute(d->db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
+        checkpoints_.watch(d->db);
         return d;
     }
     static int version(sqlite3* db) {
@@ -219,6 +225,7 @@ private:
     std::string file_;
     ConnectionPool<Db> pool_;
     GroupCommit<NewEntry> entries_;
+    WalCheckpoints checkpoints_;  // after the pool: its thread ends before the connections close
 };
 
 }  // namespace
