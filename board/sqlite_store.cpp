@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 #include "board/connection_pool.h"
 #include "board/group_commit.h"
 #include "board/migrations.h"
@@ -118,6 +120,7 @@ public:
 
     void addChallenge(const Challenge& ch) override {
         auto c = pool_.take();
+        std::lock_guard writing(writing_);
         Statement(c->db, "INSERT INTO challenges (id, clock, expires_at, used) VALUES (?, ?, ?, 0)")
             .text(ch.id).text(ch.clock).integer(ch.expiresAt).step();
     }
@@ -130,6 +133,7 @@ public:
     }
     bool useChallenge(const std::string& id) override {
         auto c = pool_.take();
+        std::lock_guard writing(writing_);
         Statement(c->db, "UPDATE challenges SET used = 1 WHERE id = ? AND used = 0").text(id).step();
         return sqlite3_changes(c->db) == 1;
     }
@@ -181,6 +185,7 @@ private:
         auto c = pool_.take();
         // An entry once answered for is on the disk, whatever happens to the machine after: its
         // commit waits for the log to be synced. Challenges need not wait so.
+        std::lock_guard writing(writing_);
         Durably durably(c->db);
         Transaction t(c->db);
         for (NewEntry* job : jobs) {
@@ -224,6 +229,10 @@ private:
 
     std::string file_;
     ConnectionPool<Db> pool_;
+    // SQLite has one writer at a time. The writers of this server take turns here, where a turn
+    // begins the moment the last one ends, rather than at SQLite's lock, where a writer that finds
+    // it taken sleeps and looks again (1, 2, 5, 10 ms and longer) and so waits past its turn.
+    std::mutex writing_;
     GroupCommit<NewEntry> entries_;
     WalCheckpoints checkpoints_;  // after the pool: its thread ends before the connections close
 };
