@@ -1,7 +1,8 @@
 // The score board under load, on the loopback only, bounded in count and time: a whole 35-level
 // winning game verified on one core; verified submissions a second with a realistic mix (most
 // games end in levels 3 to 12) against the real lullaway-board program on SQLite and on a
-// PostgreSQL of its own; top-10 reads a second; the server's peak memory.
+// PostgreSQL of its own that waits for the disk; top-10 reads a second; the memory of the server
+// and its verifiers; then the figures beside the goals, in the table docs/BOARD.md shows.
 // Run by hand: build/bench/bench_board_load [SECONDS]   (each load phase runs SECONDS, 5 unless given)
 #include <sched.h>
 #include <signal.h>
@@ -131,7 +132,13 @@ Load run(int port, int threads, double seconds, int most, One one) {
     return load;
 }
 
-void measureServer(const char* what, const std::string& db, const std::vector<std::string>& games, double seconds) {
+struct ServerFigures {
+    std::string what;
+    Load submissions, reads;
+    Server::Memory memory;
+};
+
+ServerFigures measureServer(const char* what, const std::string& db, const std::vector<std::string>& games, double seconds) {
     Server server(db);
     std::printf("%-11s | load average %s before\n", what, loadAverage().c_str());
     const int threads = int(std::max(4u, std::thread::hardware_concurrency()));
@@ -153,6 +160,24 @@ void measureServer(const char* what, const std::string& db, const std::vector<st
                 what, submissions.perSecond, submissions.p50, submissions.p99, submissions.done, submissions.failed,
                 reads.perSecond, reads.p99, reads.done, reads.failed, memory.peak / 1024.0, memory.serverPeak / 1024.0,
                 memory.verifiers, (memory.peak - memory.serverPeak) / 1024.0, memory.proportional / 1024.0);
+    return {what, submissions, reads, memory};
+}
+
+// The figures beside the board's goals, as docs/BOARD.md shows them.
+void printTable(double verifyMedian, const std::vector<ServerFigures>& servers) {
+    std::printf("\n| what | goal | measured |\n|---|---|---|\n");
+    std::printf("| a whole 35-level win verified, one core | <= 50 ms median | %.1f ms median |\n", verifyMedian);
+    for (const ServerFigures& f : servers)
+        std::printf("| verified submissions a second, %s | >= 300/s, p99 <= 200 ms | %.0f/s, p50 %.0f ms, p99 %.0f ms |\n",
+                    f.what.c_str(), f.submissions.perSecond, f.submissions.p50, f.submissions.p99);
+    for (const ServerFigures& f : servers)
+        std::printf("| top-10 reads a second, %s | >= 20,000/s, p99 <= 10 ms | %.0f/s, p99 %.1f ms |\n", f.what.c_str(),
+                    f.reads.perSecond, f.reads.p99);
+    for (const ServerFigures& f : servers)
+        std::printf("| memory of one server and its %d verifiers, %s | <= 100 MB | %.0f MB peak resident summed (server %.0f),"
+                    " %.0f MB proportional |\n",
+                    f.memory.verifiers, f.what.c_str(), f.memory.peak / 1024.0, f.memory.serverPeak / 1024.0,
+                    f.memory.proportional / 1024.0);
 }
 
 }  // namespace
@@ -199,10 +224,13 @@ int main(int argc, char** argv) {
                 1000 / mixMean);
     sched_setaffinity(0, sizeof given, &given);
 
-    measureServer("SQLite", std::string(folder) + "/board.sqlite", games, seconds);
+    std::vector<ServerFigures> servers;
+    servers.push_back(measureServer("SQLite", std::string(folder) + "/board.sqlite", games, seconds));
     boardtest::PostgresServer::waitForTheDisk();  // as a board's database does: every commit on the disk
-    if (boardtest::PostgresServer* pg = boardtest::PostgresServer::shared()) measureServer("PostgreSQL", pg->freshDatabase(), games, seconds);
+    if (boardtest::PostgresServer* pg = boardtest::PostgresServer::shared()) servers.push_back(measureServer("PostgreSQL", pg->freshDatabase(), games, seconds));
     else std::printf("PostgreSQL: not measured: %s\n", boardtest::PostgresServer::why().c_str());
+    printTable(quantile(times, 0.5), servers);
+    std::printf("(nproc %u, load average %s at the end)\n", std::thread::hardware_concurrency(), loadAverage().c_str());
     if (chdir("/") == 0) std::filesystem::remove_all(folder);
     return 0;
 }
