@@ -4,24 +4,18 @@
 // database. On SQLite and on the test's PostgreSQL.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "board/board_top.h"
 #include "store_kinds.h"
-#include "support/test_support.h"
 
 namespace {
 
 using boardtest::StoreKind;
 
-class BoardTopTest : public testing::TestWithParam<StoreKind> {
+class BoardTopTest : public boardtest::FreshStoreTest {
 protected:
     void SetUp() override {
-        where_ = boardtest::freshStoreLocation(GetParam());
-        if (where_.empty()) {
-            if (std::getenv("CI")) FAIL() << boardtest::PostgresServer::why();
-            GTEST_SKIP() << boardtest::PostgresServer::why();
-        }
+        FreshStoreTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         mine_ = board::openStore(where_);
         theirs_ = board::openStore(where_);  // another server on the same database
     }
@@ -47,8 +41,6 @@ protected:
         return out;
     }
 
-    testsupport::ScopedWorkDir dir_;
-    std::string where_;
     std::unique_ptr<board::Store> mine_, theirs_;
     std::int64_t now_ = 0;
     int made_ = 0;

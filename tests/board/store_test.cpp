@@ -3,31 +3,17 @@
 // writers at once.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <set>
 #include <thread>
 
 #include "board/store.h"
-#include "postgres_server.h"
 #include "store_kinds.h"
-#include "support/test_support.h"
 
 namespace {
 
 using boardtest::StoreKind;
 
-class StoreTest : public testing::TestWithParam<StoreKind> {
-protected:
-    void SetUp() override {
-        where_ = boardtest::freshStoreLocation(GetParam());
-        if (where_.empty()) {
-            if (std::getenv("CI")) FAIL() << boardtest::PostgresServer::why();
-            GTEST_SKIP() << boardtest::PostgresServer::why();
-        }
-    }
-    std::string where_;
-    testsupport::ScopedWorkDir dir_;
-};
+class StoreTest : public boardtest::FreshStoreTest {};
 
 board::Entry entry(const std::string& name, long score) {
     board::Entry e;
