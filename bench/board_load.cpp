@@ -142,12 +142,16 @@ ServerFigures measureServer(const char* what, const std::string& db, const std::
     Server server(db);
     std::printf("%-11s | load average %s before\n", what, loadAverage().c_str());
     const int threads = int(std::max(4u, std::thread::hardware_concurrency()));
+    // Each game's request, but for its challenge, is written once: the generator shares the
+    // machine's processors with the server, so it spends as little of them as it can.
+    std::vector<std::string> bodies;
+    for (const std::string& game : games) bodies.push_back(json{{"name", "Bench"}, {"recording", game}}.dump());
     const Load submissions = run(server.port(), threads, seconds, 20'000, [&](httplib::Client& c, std::mt19937& random) {
         auto ch = c.Post("/api/challenge", "", "application/json");
         if (!ch || ch->status != 200) return false;
-        const json request = {{"challenge", json::parse(ch->body)["id"]}, {"name", "Bench"},
-                              {"recording", games[realisticLevelsWon(random)]}};
-        auto res = c.Post("/api/games", request.dump(), "application/json");
+        const std::string& rest = bodies[realisticLevelsWon(random)];
+        const std::string body = "{\"challenge\":" + json(json::parse(ch->body)["id"]).dump() + "," + rest.substr(1);
+        auto res = c.Post("/api/games", body, "application/json");
         return res && res->status == 201;
     });
     const Load reads = run(server.port(), threads * 2, seconds, 400'000, [](httplib::Client& c, std::mt19937&) {
