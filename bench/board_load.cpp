@@ -18,6 +18,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +81,31 @@ struct Server : boardtest::BoardProcess {
         return m;
     }
 };
+
+// Processor time so far, in milliseconds, of the server itself and of its verifiers.
+std::pair<double, double> cpuMillis(pid_t server) {
+    double own = 0, verifiers = 0;
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string text;
+        if (!std::getline(in, text)) continue;
+        const std::size_t close = text.rfind(')');  // the name may hold blanks
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        long parent = 0, user = 0, system = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 4) parent = std::stol(field);
+            if (i == 14) user = std::stol(field);
+            if (i == 15) system = std::stol(field);
+        }
+        const long self = std::atol(entry.path().filename().c_str());
+        if (self == server) own = double(user + system) * tick;
+        else if (parent == server) verifiers += double(user + system) * tick;
+    }
+    return {own, verifiers};
+}
 
 // Levels won: most games end in levels 3 to 12, a few sooner, a few later, now and then a victory.
 int realisticLevelsWon(std::mt19937& random) {
@@ -146,6 +172,7 @@ ServerFigures measureServer(const char* what, const std::string& db, const std::
     // machine's processors with the server, so it spends as little of them as it can.
     std::vector<std::string> bodies;
     for (const std::string& game : games) bodies.push_back(json{{"name", "Bench"}, {"recording", game}}.dump());
+    const auto cpuBefore = cpuMillis(server.pid());
     const Load submissions = run(server.port(), threads, seconds, 20'000, [&](httplib::Client& c, std::mt19937& random) {
         auto ch = c.Post("/api/challenge", "", "application/json");
         if (!ch || ch->status != 200) return false;
@@ -154,6 +181,10 @@ ServerFigures measureServer(const char* what, const std::string& db, const std::
         auto res = c.Post("/api/games", body, "application/json");
         return res && res->status == 201;
     });
+    const auto cpuAfter = cpuMillis(server.pid());
+    std::printf("%-11s | processor time a submission: the server %.2f ms, its verifiers %.2f ms\n", what,
+                (cpuAfter.first - cpuBefore.first) / std::max(1, submissions.done),
+                (cpuAfter.second - cpuBefore.second) / std::max(1, submissions.done));
     const Load reads = run(server.port(), threads * 2, seconds, 400'000, [](httplib::Client& c, std::mt19937&) {
         auto res = c.Get("/api/scores?limit=10");
         return res && res->status == 200;
