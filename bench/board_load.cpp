@@ -1,7 +1,8 @@
 // The score board under load, on the loopback only, bounded in count and time: a whole 35-level
 // winning game verified on one core; verified submissions a second with a realistic mix (most
 // games end in levels 3 to 12) against the real lullaway-board program on SQLite and on a
-// PostgreSQL of its own; top-10 reads a second; the server's peak memory.
+// PostgreSQL of its own that waits for the disk; top-10 reads a second; the memory of the server
+// and its verifiers; then the figures beside the goals, in the table docs/BOARD.md shows.
 // Run by hand: build/bench/bench_board_load [SECONDS]   (each load phase runs SECONDS, 5 unless given)
 #include <sched.h>
 #include <signal.h>
@@ -17,6 +18,7 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 #include <random>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -33,6 +35,14 @@ using nlohmann::json;
 
 double millisSince(Clock::time_point t) { return std::chrono::duration<double, std::milli>(Clock::now() - t).count(); }
 
+// The first three figures of /proc/loadavg: other work on the machine while this one ran.
+std::string loadAverage() {
+    std::ifstream in("/proc/loadavg");
+    std::string one, five, fifteen;
+    in >> one >> five >> fifteen;
+    return one + " " + five + " " + fifteen;
+}
+
 double quantile(std::vector<double> v, double q) {
     if (v.empty()) return 0;
     std::sort(v.begin(), v.end());
@@ -44,9 +54,14 @@ struct Server : boardtest::BoardProcess {
     explicit Server(const std::string& db) : BoardProcess(db, {"--challenge-clock", boardtest::TestClock}) {}
     ~Server() { end(SIGTERM); }
     // The server and its verifiers: the peak resident sizes added up (shared pages counted in each
-    // process), and the proportional size now (each shared page divided among its sharers).
-    std::pair<long, long> memoryKilobytes() const {
-        long peak = 0, proportional = 0;
+    // process), the server's own and the verifiers' count among them, and the proportional size
+    // now (each shared page divided among its sharers).
+    struct Memory {
+        long peak = 0, serverPeak = 0, proportional = 0;
+        int verifiers = 0;
+    };
+    Memory memoryKilobytes() const {
+        Memory m;
         for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
             std::ifstream status(entry.path() / "status");
             long hwm = 0, parent = 0, self = 0;
@@ -56,14 +71,41 @@ struct Server : boardtest::BoardProcess {
                 if (line.starts_with("Pid:")) self = std::stol(line.substr(4));
             }
             if (self != pid() && parent != pid()) continue;
-            peak += hwm;
+            m.peak += hwm;
+            if (self == pid()) m.serverPeak = hwm;
+            else ++m.verifiers;
             std::ifstream rollup(entry.path() / "smaps_rollup");
             for (std::string line; std::getline(rollup, line);)
-                if (line.starts_with("Pss:")) proportional += std::stol(line.substr(4));
+                if (line.starts_with("Pss:")) m.proportional += std::stol(line.substr(4));
         }
-        return {peak, proportional};
+        return m;
     }
 };
+
+// Processor time so far, in milliseconds, of the server itself and of its verifiers.
+std::pair<double, double> cpuMillis(pid_t server) {
+    double own = 0, verifiers = 0;
+    const double tick = 1000.0 / double(sysconf(_SC_CLK_TCK));
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        std::ifstream in(entry.path() / "stat");
+        std::string text;
+        if (!std::getline(in, text)) continue;
+        const std::size_t close = text.rfind(')');  // the name may hold blanks
+        if (close == std::string::npos) continue;
+        std::istringstream fields(text.substr(close + 2));
+        std::string field;
+        long parent = 0, user = 0, system = 0;
+        for (int i = 3; i <= 15 && fields >> field; ++i) {
+            if (i == 4) parent = std::stol(field);
+            if (i == 14) user = std::stol(field);
+            if (i == 15) system = std::stol(field);
+        }
+        const long self = std::atol(entry.path().filename().c_str());
+        if (self == server) own = double(user + system) * tick;
+        else if (parent == server) verifiers += double(user + system) * tick;
+    }
+    return {own, verifiers};
+}
 
 // Levels won: most games end in levels 3 to 12, a few sooner, a few later, now and then a victory.
 int realisticLevelsWon(std::mt19937& random) {
@@ -116,26 +158,61 @@ Load run(int port, int threads, double seconds, int most, One one) {
     return load;
 }
 
-void measureServer(const char* what, const std::string& db, const std::vector<std::string>& games, double seconds) {
+struct ServerFigures {
+    std::string what;
+    Load submissions, reads;
+    Server::Memory memory;
+};
+
+ServerFigures measureServer(const char* what, const std::string& db, const std::vector<std::string>& games, double seconds) {
     Server server(db);
+    std::printf("%-11s | load average %s before\n", what, loadAverage().c_str());
     const int threads = int(std::max(4u, std::thread::hardware_concurrency()));
+    // Each game's request, but for its challenge, is written once: the generator shares the
+    // machine's processors with the server, so it spends as little of them as it can.
+    std::vector<std::string> bodies;
+    for (const std::string& game : games) bodies.push_back(json{{"name", "Bench"}, {"recording", game}}.dump());
+    const auto cpuBefore = cpuMillis(server.pid());
     const Load submissions = run(server.port(), threads, seconds, 20'000, [&](httplib::Client& c, std::mt19937& random) {
         auto ch = c.Post("/api/challenge", "", "application/json");
         if (!ch || ch->status != 200) return false;
-        const json request = {{"challenge", json::parse(ch->body)["id"]}, {"name", "Bench"},
-                              {"recording", games[realisticLevelsWon(random)]}};
-        auto res = c.Post("/api/games", request.dump(), "application/json");
+        const std::string& rest = bodies[realisticLevelsWon(random)];
+        const std::string body = "{\"challenge\":" + json(json::parse(ch->body)["id"]).dump() + "," + rest.substr(1);
+        auto res = c.Post("/api/games", body, "application/json");
         return res && res->status == 201;
     });
+    const auto cpuAfter = cpuMillis(server.pid());
+    std::printf("%-11s | processor time a submission: the server %.2f ms, its verifiers %.2f ms\n", what,
+                (cpuAfter.first - cpuBefore.first) / std::max(1, submissions.done),
+                (cpuAfter.second - cpuBefore.second) / std::max(1, submissions.done));
     const Load reads = run(server.port(), threads * 2, seconds, 400'000, [](httplib::Client& c, std::mt19937&) {
         auto res = c.Get("/api/scores?limit=10");
         return res && res->status == 200;
     });
     const auto memory = server.memoryKilobytes();
     std::printf("%-11s | submissions %7.0f/s  p50 %6.2f ms  p99 %6.2f ms  (%d, %d failed) | top-10 reads %8.0f/s  p99 %5.2f ms"
-                "  (%d, %d failed) | memory: peak %5.1f MB, proportional %5.1f MB (server and verifiers)\n",
+                "  (%d, %d failed) | memory: peak %5.1f MB summed (the server %4.1f, %d verifiers %4.1f), proportional %5.1f MB\n",
                 what, submissions.perSecond, submissions.p50, submissions.p99, submissions.done, submissions.failed,
-                reads.perSecond, reads.p99, reads.done, reads.failed, memory.first / 1024.0, memory.second / 1024.0);
+                reads.perSecond, reads.p99, reads.done, reads.failed, memory.peak / 1024.0, memory.serverPeak / 1024.0,
+                memory.verifiers, (memory.peak - memory.serverPeak) / 1024.0, memory.proportional / 1024.0);
+    return {what, submissions, reads, memory};
+}
+
+// The figures beside the board's goals, as docs/BOARD.md shows them.
+void printTable(double verifyMedian, const std::vector<ServerFigures>& servers) {
+    std::printf("\n| what | goal | measured |\n|---|---|---|\n");
+    std::printf("| a whole 35-level win verified, one core | <= 50 ms median | %.1f ms median |\n", verifyMedian);
+    for (const ServerFigures& f : servers)
+        std::printf("| verified submissions a second, %s | >= 300/s, p99 <= 200 ms | %.0f/s, p50 %.0f ms, p99 %.0f ms |\n",
+                    f.what.c_str(), f.submissions.perSecond, f.submissions.p50, f.submissions.p99);
+    for (const ServerFigures& f : servers)
+        std::printf("| top-10 reads a second, %s | >= 20,000/s, p99 <= 10 ms | %.0f/s, p99 %.1f ms |\n", f.what.c_str(),
+                    f.reads.perSecond, f.reads.p99);
+    for (const ServerFigures& f : servers)
+        std::printf("| memory of one server and its %d verifiers, %s | <= 100 MB | %.0f MB peak resident summed (server %.0f),"
+                    " %.0f MB proportional |\n",
+                    f.memory.verifiers, f.what.c_str(), f.memory.peak / 1024.0, f.memory.serverPeak / 1024.0,
+                    f.memory.proportional / 1024.0);
 }
 
 }  // namespace
@@ -150,10 +227,15 @@ int main(int argc, char** argv) {
     std::vector<std::string> games;
     for (int won = 0; won <= 35; ++won) games.push_back(boardtest::recordedGame(won, "Bench"));
 
-    // One core: the verifier alone, a whole winning game.
+    // One core: the verifier alone, a whole winning game. The cores given (by taskset, say) are
+    // given back after.
+    cpu_set_t given;
+    sched_getaffinity(0, sizeof given, &given);
+    int first = 0;
+    while (first < CPU_SETSIZE - 1 && !CPU_ISSET(first, &given)) ++first;
     cpu_set_t one;
     CPU_ZERO(&one);
-    CPU_SET(0, &one);
+    CPU_SET(first, &one);
     sched_setaffinity(0, sizeof one, &one);
     std::vector<double> times;
     for (int i = 0; i < 21; ++i) {
@@ -165,16 +247,25 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
-    std::printf("nproc %u | a whole 35-level win verified on one core: median %.2f ms, fastest %.2f ms (21 runs)\n",
-                std::thread::hardware_concurrency(), quantile(times, 0.5), quantile(times, 0));
-    cpu_set_t all;
-    CPU_ZERO(&all);
-    for (unsigned c = 0; c < std::thread::hardware_concurrency(); ++c) CPU_SET(c, &all);
-    sched_setaffinity(0, sizeof all, &all);
+    // The realistic mix on the same core: what one verifier does in a second.
+    std::mt19937 random{7};
+    const auto mixStart = Clock::now();
+    constexpr int MixGames = 200;
+    for (int i = 0; i < MixGames; ++i) board::verifyGame(games[realisticLevelsWon(random)], boardtest::TestClock, board::Limits{});
+    const double mixMean = millisSince(mixStart) / MixGames;
+    std::printf("nproc %u (%d given), load average %s | a whole 35-level win verified on one core: median %.2f ms, fastest %.2f ms (21 runs)"
+                " | the realistic mix: %.2f ms a game, %.0f games a second a core\n",
+                std::thread::hardware_concurrency(), CPU_COUNT(&given), loadAverage().c_str(), quantile(times, 0.5), quantile(times, 0), mixMean,
+                1000 / mixMean);
+    sched_setaffinity(0, sizeof given, &given);
 
-    measureServer("SQLite", std::string(folder) + "/board.sqlite", games, seconds);
-    if (boardtest::PostgresServer* pg = boardtest::PostgresServer::shared()) measureServer("PostgreSQL", pg->freshDatabase(), games, seconds);
+    std::vector<ServerFigures> servers;
+    servers.push_back(measureServer("SQLite", std::string(folder) + "/board.sqlite", games, seconds));
+    boardtest::PostgresServer::waitForTheDisk();  // as a board's database does: every commit on the disk
+    if (boardtest::PostgresServer* pg = boardtest::PostgresServer::shared()) servers.push_back(measureServer("PostgreSQL", pg->freshDatabase(), games, seconds));
     else std::printf("PostgreSQL: not measured: %s\n", boardtest::PostgresServer::why().c_str());
+    printTable(quantile(times, 0.5), servers);
+    std::printf("(nproc %u, load average %s at the end)\n", std::thread::hardware_concurrency(), loadAverage().c_str());
     if (chdir("/") == 0) std::filesystem::remove_all(folder);
     return 0;
 }

@@ -60,8 +60,10 @@ std::string randomId() {
     return text;
 }
 
-BoardService::BoardService(Store& store, Limits limits, Clock now, Verify verify, std::function<std::string()> startClock)
-    : store_(store), limits_(limits), now_(std::move(now)), verify_(std::move(verify)), startClock_(std::move(startClock)) {}
+BoardService::BoardService(Store& store, Limits limits, Clock now, Verify verify, std::function<std::string()> startClock,
+                           BoardTop::SteadyClock steady)
+    : store_(store), limits_(limits), now_(std::move(now)), verify_(std::move(verify)), startClock_(std::move(startClock)),
+      top_(store, std::move(steady)) {}
 
 Answer BoardService::challenge() {
     const Challenge c{randomId(), startClock_(), now_() + limits_.challengeSeconds, false};
@@ -126,20 +128,24 @@ Answer BoardService::submit(std::string_view body) {
     const std::optional<std::int64_t> id = store_.addEntry(challengeId, e);
     if (!id) return rejected("challenge-used", "the challenge has been used for a game already");
     e.id = *id;
+    top_.stored(e.score);
     json answer = entryJson(e);
     answer["rank"] = store_.rank(e.id, e.score);
     return {201, answer.dump(-1, ' ', false, json::error_handler_t::replace)};
 }
 
 Answer BoardService::scores(int limit, int offset) {
-    json entries = json::array();
-    std::int64_t rank = offset;
-    for (const Entry& e : store_.best(limit, offset)) {
-        json j = entryJson(e);
-        j["rank"] = ++rank;
-        entries.push_back(std::move(j));
-    }
-    return {200, json{{"offset", offset}, {"entries", std::move(entries)}}.dump(-1, ' ', false, json::error_handler_t::replace)};
+    return {200, top_.rendered(limit, offset, [offset](const std::vector<Entry>& best) {
+                json entries = json::array();
+                std::int64_t rank = offset;
+                for (const Entry& e : best) {
+                    json j = entryJson(e);
+                    j["rank"] = ++rank;
+                    entries.push_back(std::move(j));
+                }
+                return json{{"offset", offset}, {"entries", std::move(entries)}}.dump(-1, ' ', false,
+                                                                                    json::error_handler_t::replace);
+            })};
 }
 
 Answer BoardService::game(std::int64_t id) {

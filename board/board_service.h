@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "board/board_top.h"
 #include "board/limits.h"
 #include "board/store.h"
 #include "board/verifier.h"
@@ -30,13 +31,17 @@ public:
     // Proves a recording against a challenge's clock (verifyGame, or a VerifierPool's).
     using Verify = std::function<Verdict(std::string_view recording, std::string_view clock)>;
 
-    // `startClock` gives each challenge its clock (random; a test may fix it).
-    BoardService(Store& store, Limits limits, Clock now, Verify verify, std::function<std::string()> startClock = randomClock);
+    // `startClock` gives each challenge its clock (random; a test may fix it); `steady` is the
+    // clock by which the top of the board kept in memory grows old (board/board_top.h).
+    BoardService(Store& store, Limits limits, Clock now, Verify verify, std::function<std::string()> startClock = randomClock,
+                 BoardTop::SteadyClock steady = steadyNanos);
 
     Answer challenge();
     Answer submit(std::string_view body);
     Answer scores(int limit, int offset);
     Answer game(std::int64_t id);
+    // Entries best first (the board page's), the top from memory.
+    std::vector<Entry> best(int limit, int offset) { return top_.best(limit, offset); }
 
     // Submissions taken from now on are refused (503); those under way finish.
     void refuseNewSubmissions() { refusing_ = true; }
@@ -50,6 +55,7 @@ private:
     Clock now_;
     Verify verify_;
     std::function<std::string()> startClock_;
+    BoardTop top_;
     std::atomic<bool> refusing_{false};
 };
 

@@ -2,7 +2,6 @@
 
 #include <httplib.h>
 
-#include <chrono>
 #include <charconv>
 #include <mutex>
 #include <ostream>
@@ -14,10 +13,6 @@
 namespace board {
 
 namespace {
-
-std::int64_t steadyNanos() {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 // A query parameter as a whole number within bounds, or `fallback` when absent; nothing when wrong.
 std::optional<long> parameter(const httplib::Request& req, const char* name, long fallback, long lowest, long highest) {
@@ -105,7 +100,7 @@ HttpServer::HttpServer(BoardService& service, ServerSettings settings)
     });
     svr.Get("/", [&m](const httplib::Request& req, httplib::Response& res) {
         const long offset = parameter(req, "offset", 0, 0, 1'000'000'000).value_or(0);
-        res.set_content(boardPage(m.service.store().best(100, int(offset)), offset + 1), "text/html; charset=utf-8");
+        res.set_content(boardPage(m.service.best(100, int(offset)), offset + 1), "text/html; charset=utf-8");
     });
     if (!m.settings.pageDir.empty()) svr.set_mount_point("/play", m.settings.pageDir);
 }

@@ -98,10 +98,15 @@ public:
         migrate(c->pg);
     }
 
+    // A challenge's writes do not wait for the disk: one lost when the database's machine stops
+    // only makes its player take a new one. An entry's do (the database's own synchronous_commit).
     void addChallenge(const Challenge& ch) override {
         with([&](PGconn* pg) {
+            Transaction t(pg);
+            run(pg, "SET LOCAL synchronous_commit = off");
             run(pg, "INSERT INTO challenges (id, clock, expires_at, used) VALUES ($1, $2, $3, 0)",
                 Params().add(ch.id).add(ch.clock).add(ch.expiresAt));
+            t.commit();
         });
     }
     std::optional<Challenge> challenge(const std::string& id) override {
@@ -115,7 +120,10 @@ public:
     bool useChallenge(const std::string& id) override {
         bool used = false;
         with([&](PGconn* pg) {
+            Transaction t(pg);
+            run(pg, "SET LOCAL synchronous_commit = off");
             used = run(pg, "UPDATE challenges SET used = 1 WHERE id = $1 AND used = 0", Params().add(id)).changed() == 1;
+            t.commit();
         });
         return used;
     }

@@ -2,8 +2,12 @@
 
 #include <sqlite3.h>
 
+#include <mutex>
+
 #include "board/connection_pool.h"
+#include "board/group_commit.h"
 #include "board/migrations.h"
+#include "board/wal_checkpoints.h"
 
 namespace board {
 
@@ -77,6 +81,17 @@ private:
     bool done_ = false;
 };
 
+// Commits on this connection wait for the disk while it lasts (synchronous FULL; NORMAL else,
+// which in WAL mode survives the program's crash but not the machine's).
+class Durably {
+public:
+    explicit Durably(sqlite3* db) : db_(db) { execute(db, "PRAGMA synchronous = FULL"); }
+    ~Durably() { sqlite3_exec(db_, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr); }
+
+private:
+    sqlite3* db_;
+};
+
 Entry entryFrom(Statement& s, bool withRecording) {
     Entry e;
     e.id = s.integerAt(0);
@@ -92,13 +107,20 @@ Entry entryFrom(Statement& s, bool withRecording) {
 
 class SqliteStore final : public Store {
 public:
-    explicit SqliteStore(std::string file) : file_(std::move(file)), pool_([this] { return open(); }) {
+    explicit SqliteStore(std::string file)
+        : file_(std::move(file)), pool_([this] { return open(); }),
+          entries_([this](const std::vector<NewEntry*>& jobs) { storeEntries(jobs); }),
+          checkpoints_([this] {
+              auto c = pool_.take();
+              sqlite3_wal_checkpoint_v2(c->db, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+          }) {
         auto c = pool_.take();
         migrate(c->db);
     }
 
     void addChallenge(const Challenge& ch) override {
         auto c = pool_.take();
+        std::lock_guard writing(writing_);
         Statement(c->db, "INSERT INTO challenges (id, clock, expires_at, used) VALUES (?, ?, ?, 0)")
             .text(ch.id).text(ch.clock).integer(ch.expiresAt).step();
     }
@@ -111,21 +133,14 @@ public:
     }
     bool useChallenge(const std::string& id) override {
         auto c = pool_.take();
+        std::lock_guard writing(writing_);
         Statement(c->db, "UPDATE challenges SET used = 1 WHERE id = ? AND used = 0").text(id).step();
         return sqlite3_changes(c->db) == 1;
     }
     std::optional<std::int64_t> addEntry(const std::string& challengeId, const Entry& e) override {
-        auto c = pool_.take();
-        Transaction t(c->db);
-        Statement(c->db, "UPDATE challenges SET used = 1 WHERE id = ? AND used = 0").text(challengeId).step();
-        if (sqlite3_changes(c->db) != 1) return std::nullopt;
-        Statement(c->db, "INSERT INTO entries (challenge, name, score, level, how, at, hash, recording)"
-                         " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-            .text(challengeId).text(e.name).integer(e.score).integer(e.level).text(e.how).integer(e.at).text(e.hash)
-            .blob(e.recording).step();
-        const std::int64_t id = sqlite3_last_insert_rowid(c->db);
-        t.commit();
-        return id;
+        NewEntry job{&challengeId, &e, std::nullopt};
+        entries_.run(job);
+        return job.id;
     }
     std::vector<Entry> best(int limit, int offset) override {
         auto c = pool_.take();
@@ -160,12 +175,40 @@ public:
     }
 
 private:
+    struct NewEntry {
+        const std::string* challenge;
+        const Entry* entry;
+        std::optional<std::int64_t> id;  // nothing: the challenge was used already
+    };
+    // The entries of one group commit, each using its challenge and stored in one transaction.
+    void storeEntries(const std::vector<NewEntry*>& jobs) {
+        auto c = pool_.take();
+        // An entry once answered for is on the disk, whatever happens to the machine after: its
+        // commit waits for the log to be synced. Challenges need not wait so.
+        std::lock_guard writing(writing_);
+        Durably durably(c->db);
+        Transaction t(c->db);
+        for (NewEntry* job : jobs) {
+            job->id.reset();
+            Statement(c->db, "UPDATE challenges SET used = 1 WHERE id = ? AND used = 0").text(*job->challenge).step();
+            if (sqlite3_changes(c->db) != 1) continue;
+            const Entry& e = *job->entry;
+            Statement(c->db, "INSERT INTO entries (challenge, name, score, level, how, at, hash, recording)"
+                             " VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
+                .text(*job->challenge).text(e.name).integer(e.score).integer(e.level).text(e.how).integer(e.at)
+                .text(e.hash).blob(e.recording).step();
+            job->id = sqlite3_last_insert_rowid(c->db);
+        }
+        t.commit();
+    }
+
     std::unique_ptr<Db> open() {
         auto d = std::make_unique<Db>();
         if (sqlite3_open_v2(file_.c_str(), &d->db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr) != SQLITE_OK)
             fail(d->db, "cannot open " + file_);
         sqlite3_busy_timeout(d->db, 10'000);
         execute(d->db, "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL; PRAGMA foreign_keys = ON");
+        checkpoints_.watch(d->db);
         return d;
     }
     static int version(sqlite3* db) {
@@ -186,6 +229,12 @@ private:
 
     std::string file_;
     ConnectionPool<Db> pool_;
+    // SQLite has one writer at a time. The writers of this server take turns here, where a turn
+    // begins the moment the last one ends, rather than at SQLite's lock, where a writer that finds
+    // it taken sleeps and looks again (1, 2, 5, 10 ms and longer) and so waits past its turn.
+    std::mutex writing_;
+    GroupCommit<NewEntry> entries_;
+    WalCheckpoints checkpoints_;  // after the pool: its thread ends before the connections close
 };
 
 }  // namespace

@@ -1,71 +1,22 @@
 #include "board/verifier_pool.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <stdexcept>
 #include <thread>
 
+#include "board/pipe_fields.h"
+
 extern char** environ;
 
 namespace board {
-
-namespace {
-
-// Messages are fields, each a 4-byte length and its bytes.
-void putField(std::string& message, std::string_view field) {
-    const std::uint32_t n = std::uint32_t(field.size());
-    message.append(reinterpret_cast<const char*>(&n), 4);
-    message.append(field);
-}
-
-bool writeAll(int fd, std::string_view bytes) {
-    while (!bytes.empty()) {
-        const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        bytes.remove_prefix(std::size_t(n));
-    }
-    return true;
-}
-
-// Reads exactly n bytes, waiting at most until `deadline` (steady clock) when one is given.
-bool readAll(int fd, char* into, std::size_t n, std::chrono::steady_clock::time_point* deadline) {
-    while (n > 0) {
-        if (deadline != nullptr) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(*deadline - std::chrono::steady_clock::now());
-            if (left.count() <= 0) return false;
-            pollfd p{fd, POLLIN, 0};
-            const int ready = ::poll(&p, 1, int(std::min<long long>(left.count(), 1'000'000)));
-            if (ready < 0 && errno == EINTR) continue;
-            if (ready <= 0) return false;
-        }
-        const ssize_t got = ::read(fd, into, n);
-        if (got < 0 && errno == EINTR) continue;
-        if (got <= 0) return false;
-        into += got;
-        n -= std::size_t(got);
-    }
-    return true;
-}
-
-bool getField(int fd, std::string& field, std::chrono::steady_clock::time_point* deadline = nullptr) {
-    std::uint32_t n = 0;
-    if (!readAll(fd, reinterpret_cast<char*>(&n), 4, deadline)) return false;
-    if (n > (64u << 20)) return false;
-    field.resize(n);
-    return readAll(fd, field.data(), n, deadline);
-}
-
-}  // namespace
 
 VerifierPool::VerifierPool(std::string program, const Limits& limits, int workers)
     : program_(std::move(program)), limits_(limits) {
@@ -86,8 +37,8 @@ VerifierPool::Worker VerifierPool::spawn() {
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    std::string self = program_, flag = "--verify-worker";
-    char* argv[] = {self.data(), flag.data(), nullptr};
+    std::string self = program_;
+    char* argv[] = {self.data(), nullptr};
     Worker w;
     const int failed = posix_spawn(&w.pid, program_.c_str(), &actions, nullptr, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
@@ -157,25 +108,6 @@ Verdict VerifierPool::verify(std::string_view recording, std::string_view clock)
     v.how = fields[4];
     if (!fields[5].empty()) v.name = fields[5].substr(1);
     return v;
-}
-
-int runVerifyWorker(int in, int out) {
-    std::string clock, recording, modeled, cpu;
-    while (getField(in, clock) && getField(in, recording) && getField(in, modeled) && getField(in, cpu)) {
-        Limits limits;
-        limits.maxModeled = std::stoll(modeled);
-        limits.maxCpuNanos = std::stoll(cpu);
-        const Verdict v = verifyGame(recording, clock, limits);
-        std::string answer;
-        putField(answer, v.rejection);
-        putField(answer, v.message);
-        putField(answer, std::to_string(v.score));
-        putField(answer, std::to_string(v.level));
-        putField(answer, v.how);
-        putField(answer, v.name ? "=" + *v.name : std::string());  // "=" marks a name, even an empty one
-        if (!writeAll(out, answer)) return 1;
-    }
-    return 0;
 }
 
 }  // namespace board

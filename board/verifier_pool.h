@@ -1,8 +1,9 @@
 // Verifiers in processes of their own: a replay runs in a private folder that it makes current
 // (the recording's score table lives there, docs/REPLAY.md), and a process has one current folder,
-// so each replay that runs beside others needs a process. The pool starts lullaway-board again as
-// `lullaway-board --verify-worker` once per processor; each worker verifies one game at a time,
-// in-process on the headless machine, and is started afresh when it dies or overruns.
+// so each replay that runs beside others needs a process. The pool starts the verifier program,
+// lullaway-board-verifier (board/verify_worker.h: small, without the server's HTTP and database
+// libraries), a given number of times; each verifies one game at a time, in-process on the
+// headless machine, and is started afresh when it dies or overruns.
 #pragma once
 
 #include <sys/types.h>
@@ -20,7 +21,7 @@ namespace board {
 
 class VerifierPool {
 public:
-    // `program` is lullaway-board's own path; `workers` 0 means one per processor.
+    // `program` is the verifier program's path; `workers` 0 means one per processor.
     VerifierPool(std::string program, const Limits& limits, int workers = 0);
     ~VerifierPool();
     VerifierPool(const VerifierPool&) = delete;
@@ -48,9 +49,5 @@ private:
     std::vector<Worker> idle_;
     std::vector<pid_t> all_;
 };
-
-// The worker's side: reads requests (with the pool's bounds) on `in` and answers on `out` until
-// `in` ends. Returns the program's exit status.
-int runVerifyWorker(int in, int out);
 
 }  // namespace board

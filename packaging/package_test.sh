@@ -1,11 +1,12 @@
 #!/bin/bash
 # The Debian packages, end to end ($1: the build folder it may use, kept between runs so that a
 # second run rebuilds only what changed; $2: the AppStream id): packaging/build-deb.sh makes the
-# game's package and the harness's (lullaway-replay), dpkg -x unpacks them into a scratch root,
-# and the test checks their names and fields (the game's depends on no video library, the
-# harness's on the game's), each one's exact list of files, the menu entry, metainfo (and its
+# game's package, the harness's (lullaway-replay) and the board server's (lullaway-board), dpkg -x
+# unpacks them into a scratch root, and the test checks their names and fields (the game's
+# depends on no video, database or TLS library, the harness's on the game's, the board's on its
+# database libraries), each one's exact list of files, the menu entry, metainfo (and its
 # screenshots), manual pages, icons and licence with their own validators, runs the unpacked
-# programs with --version, and has lintian find no error or warning in either. Without the Debian tools
+# programs with --version, and has lintian find no error or warning in any of them. Without the Debian tools
 # it is skipped (status 77), except in CI, where a missing tool fails it.
 set -u
 
@@ -32,8 +33,10 @@ if ! "$source_dir/packaging/build-deb.sh" "$build_dir" >"$work/build.log" 2>&1; 
     echo "FAIL: the package was not built"
     exit 1
 fi
-game_deb=$(tail -n 2 "$work/build.log" | head -n 1)
-replay_deb=$(tail -n 1 "$work/build.log")
+game_deb=$(tail -n 3 "$work/build.log" | sed -n 1p)
+replay_deb=$(tail -n 3 "$work/build.log" | sed -n 2p)
+board_deb=$(tail -n 3 "$work/build.log" | sed -n 3p)
+debs=("$game_deb" "$replay_deb" "$board_deb")
 # The harness's package has the video module where its build had FFmpeg and giflib.
 grep -qx 'LULLAWAY_VIDEO:BOOL=ON' "$build_dir/CMakeCache.txt" && video=true || video=false
 
@@ -44,7 +47,7 @@ changelog_version=$(sed -n '1s/^lullaway (\([^)]*\)).*/\1/p' "$source_dir/packag
 [[ "$version" =~ ^[0-9]+\.[0-9]+\.[0-9]+$ ]] || fail "version '$version' is not three numbers"
 [ "$version" = "$changelog_version" ] || fail "packaging/changelog's top entry is $changelog_version, the package $version"
 [ "$arch" = "$(dpkg --print-architecture)" ] || fail "architecture $arch"
-for deb in "$game_deb" "$replay_deb"; do
+for deb in "${debs[@]}"; do
     name=$(dpkg-deb -f "$deb" Package)
     [ "$(basename "$deb")" = "${name}_${version}_${arch}.deb" ] || fail "the package $name is named $(basename "$deb")"
     [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "$name's version is $(dpkg-deb -f "$deb" Version), the game's $version"
@@ -52,25 +55,33 @@ for deb in "$game_deb" "$replay_deb"; do
 done
 [ "$(dpkg-deb -f "$game_deb" Package)" = lullaway ] || fail "the game's package is $(dpkg-deb -f "$game_deb" Package)"
 [ "$(dpkg-deb -f "$replay_deb" Package)" = lullaway-replay ] || fail "the harness's package is $(dpkg-deb -f "$replay_deb" Package)"
-# requires LIBRARY...: each one is among the package's Depends.
+[ "$(dpkg-deb -f "$board_deb" Package)" = lullaway-board ] || fail "the board's package is $(dpkg-deb -f "$board_deb" Package)"
+# requires LIBRARY...: each one is among the package's Depends, with a version or without.
 requires() {
     local deb=$1 depends
     shift
     depends=$(dpkg-deb -f "$deb" Depends)
     for library in "$@"; do
-        [[ ", $depends" == *", $library ("* ]] || fail "$(basename "$deb")'s Depends has no $library: $depends"
+        [[ ", $depends," == *", $library ("* || ", $depends," == *", $library,"* ]] || fail "$(basename "$deb")'s Depends has no $library: $depends"
     done
 }
 requires "$game_deb" libc6 libsdl2-2.0-0 libpng16-16 libstdc++6
 requires "$replay_deb" lullaway libc6 libpng16-16 libstdc++6
+requires "$board_deb" libc6 libpng16-16 libstdc++6 libpq5 libsqlite3-0 libssl3
 game_depends=$(dpkg-deb -f "$game_deb" Depends)
 [[ "$game_depends" =~ (libav|libgif|libsw) ]] && fail "the game's package depends on a video library: $game_depends"
+# The board server's libraries are its package's alone.
+for deb in "$game_deb" "$replay_deb"; do
+    [[ "$(dpkg-deb -f "$deb" Depends)" =~ (libpq|libsqlite3|libssl) ]] &&
+        fail "$(basename "$deb") depends on a library of the board server's: $(dpkg-deb -f "$deb" Depends)"
+done
 [[ ", $(dpkg-deb -f "$replay_deb" Depends)" == *", lullaway (= $version)"* ]] || fail "lullaway-replay does not depend on the game's own version"
 if $video && ! [[ "$(dpkg-deb -f "$replay_deb" Depends)" =~ libavcodec.*libgif ]]; then
     fail "lullaway-replay's video module does not bring FFmpeg and giflib: $(dpkg-deb -f "$replay_deb" Depends)"
 fi
 ok "$(basename "$game_deb"): version $version, section games, depends on $game_depends"
 ok "$(basename "$replay_deb"): depends on $(dpkg-deb -f "$replay_deb" Depends)"
+ok "$(basename "$board_deb"): depends on $(dpkg-deb -f "$board_deb" Depends)"
 
 # --- Their files ---------------------------------------------------------------------------------
 icon_sizes="16 32 48 64 128 256 512"
@@ -85,11 +96,6 @@ pictures=$(grep -o '](docs/images/[a-z]*\.png)' "$source_dir/README.md" | sed 's
     echo usr/share/man/man6/lullaway.6.gz
     for doc in README.md.gz DECISIONS.md.gz SCORE_FILE.md.gz REPLAY.md.gz copyright changelog.gz; do echo "usr/share/doc/lullaway/$doc"; done
     for picture in $pictures; do echo "usr/share/doc/lullaway/docs/images/$picture"; done
-    # The score board server.
-    echo usr/games/lullaway-board
-    echo usr/lib/systemd/system/lullaway-board.service
-    echo usr/share/man/man6/lullaway-board.6.gz
-    echo usr/share/doc/lullaway/BOARD.md.gz
 } | sort >"$work/expected.lullaway"
 {
     echo usr/games/lullaway-replay
@@ -97,8 +103,15 @@ pictures=$(grep -o '](docs/images/[a-z]*\.png)' "$source_dir/README.md" | sed 's
     echo usr/share/man/man6/lullaway-replay.6.gz
     for doc in copyright changelog.gz; do echo "usr/share/doc/lullaway-replay/$doc"; done
 } | sort >"$work/expected.lullaway-replay"
+{
+    echo usr/games/lullaway-board
+    echo usr/lib/games/lullaway/lullaway-board-verifier
+    echo usr/lib/systemd/system/lullaway-board.service
+    echo usr/share/man/man6/lullaway-board.6.gz
+    for doc in BOARD.md.gz copyright changelog.gz; do echo "usr/share/doc/lullaway-board/$doc"; done
+} | sort >"$work/expected.lullaway-board"
 root="$work/root"
-for deb in "$game_deb" "$replay_deb"; do
+for deb in "${debs[@]}"; do
     name=$(dpkg-deb -f "$deb" Package)
     dpkg-deb -x "$deb" "$work/$name" && dpkg-deb -x "$deb" "$root" || { echo "FAIL: dpkg -x $deb"; exit 1; }
     (cd "$work/$name" && find . -type f -o -type l | sed 's|^\./||' | sort) >"$work/found.$name"
@@ -109,13 +122,20 @@ for deb in "$game_deb" "$replay_deb"; do
         sed 's/^/  /' "$work/files.diff"
     fi
 done
-for program in lullaway lullaway-replay; do
+for program in lullaway lullaway-replay lullaway-board; do
     [ -x "$root/usr/games/$program" ] || fail "usr/games/$program is not executable"
     # Only the video module loads FFmpeg and giflib, and only for --video.
     if objdump -p "$root/usr/games/$program" | grep -E 'NEEDED +(libav|libgif|libsw)' >"$work/needed"; then
         fail "$program itself needs a video library: $(tr -s ' \n' ' ' <"$work/needed")"
     fi
 done
+# The board's verifiers, one process for each game verified at once, load none of the server's
+# HTTP, database or TLS libraries.
+verifier=$root/usr/lib/games/lullaway/lullaway-board-verifier
+[ -x "$verifier" ] || fail "the board's verifier is not executable"
+if objdump -p "$verifier" | grep -E 'NEEDED +(libpq|libsqlite3|libssl|libcrypto|libcpp-httplib)' >"$work/needed"; then
+    fail "the board's verifier needs a library of the server's: $(tr -s ' \n' ' ' <"$work/needed")"
+fi
 # Debian's policy: documents over 4 kB compressed; the README's pictures where its links lead.
 for doc in "$root"/usr/share/doc/lullaway/*; do
     [ "${doc%.gz}" = "$doc" ] && [ "$(basename "$doc")" != copyright ] && [ -f "$doc" ] &&
@@ -158,8 +178,11 @@ fi
 grep -q "<launchable type=\"desktop-id\">$app_id.desktop</launchable>" "$metainfo" || fail "the metainfo does not launch $app_id.desktop"
 grep -q "<release version=\"$version\" date=\"[0-9]\{4\}-[0-9][0-9]-[0-9][0-9]\">" "$metainfo" || fail "the metainfo has no release $version with its date"
 grep -q '<project_license>MIT</project_license>' "$metainfo" || fail "the metainfo names no MIT project licence"
-for binary in lullaway lullaway-replay; do
-    grep -q "<binary>$binary</binary>" "$metainfo" || fail "the metainfo does not provide $binary"
+# The metainfo speaks for the game's package: it provides the game's program, and only what that
+# package holds (the harness and the board have packages of their own).
+grep -q "<binary>lullaway</binary>" "$metainfo" || fail "the metainfo does not provide lullaway"
+for binary in $(sed -n 's|.*<binary>\(.*\)</binary>.*|\1|p' "$metainfo"); do
+    grep -qx "usr/games/$binary" "$work/expected.lullaway" || fail "the metainfo provides $binary, which the game's package does not hold"
 done
 # Its screenshots, once the pictures have a web address (LULLAWAY_SCREENSHOT_URL): the README's
 # pictures, by the names and at the sizes the package installs them.
@@ -262,7 +285,7 @@ if $video; then
 fi
 
 # --- lintian ----------------------------------------------------------------------------------------
-lintian -I --pedantic --fail-on error,warning "$game_deb" "$replay_deb" >"$work/lintian.log" 2>"$work/lintian.err"
+lintian -I --pedantic --fail-on error,warning "${debs[@]}" >"$work/lintian.log" 2>"$work/lintian.err"
 status=$?
 sed 's/^/  lintian: /' "$work/lintian.log"
 if [ "$status" -ne 0 ] || grep -q '^[EW]:' "$work/lintian.log"; then

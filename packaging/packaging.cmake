@@ -1,8 +1,11 @@
-# Installation and the Debian packages: what `cmake --install` puts where (the two programs, the
+# Installation and the Debian packages: what `cmake --install` puts where (the programs, the
 # desktop's menu entry, icons and metainfo, the manual pages, the documents) and how CPack makes
-# two packages of them: lullaway_X.Y.Z_amd64.deb, the game (component game), and
+# three packages of them: lullaway_X.Y.Z_amd64.deb, the game (component game);
 # lullaway-replay_X.Y.Z_amd64.deb, the replay harness with its video export (component replay),
-# which depends on the game's. Included from the root CMakeLists.txt, after the programs.
+# which depends on the game's; and lullaway-board_X.Y.Z_amd64.deb, the score board server with its
+# verifier, unit and manual page (component board), which needs nothing of the game's package and
+# brings the database and HTTPS libraries, so that the game's package does not. Included from the
+# root CMakeLists.txt, after the programs.
 # packaging/build-deb.sh builds the packages; packaging/package_test.sh checks them.
 
 include(GNUInstallDirs)
@@ -11,6 +14,7 @@ set(LULLAWAY_PACKAGING_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(LULLAWAY_PACKAGING_OUT ${CMAKE_BINARY_DIR}/packaging)
 set(LULLAWAY_INSTALL_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lullaway)
 set(LULLAWAY_INSTALL_REPLAY_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lullaway-replay)
+set(LULLAWAY_INSTALL_BOARD_DOCDIR ${CMAKE_INSTALL_DATAROOTDIR}/doc/lullaway-board)
 set(LULLAWAY_ICON_SIZES 16 32 48 64 128 256 512)
 # The AppStream component id, which also names the menu entry, the metainfo and the icons. It is
 # the reverse of the project's own domain, lullaway.org, with the game's name: it belongs to no
@@ -96,7 +100,7 @@ add_custom_target(lullaway_install_files ALL
 
 set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
     OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
-# Everything belongs to the game's package unless it says replay.
+# Everything belongs to the game's package unless it says replay or board.
 set(CMAKE_INSTALL_DEFAULT_COMPONENT_NAME game)
 
 # A stripped install (cmake --install --strip, and the packages) also drops the compiler's
@@ -149,10 +153,11 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEB_COMPONENT_INSTALL ON)
-set(CPACK_COMPONENTS_ALL game replay)
+set(CPACK_COMPONENTS_ALL game replay board)
 set(CPACK_DEBIAN_PACKAGE_SOURCE lullaway)
 set(CPACK_DEBIAN_GAME_PACKAGE_NAME lullaway)
 set(CPACK_DEBIAN_REPLAY_PACKAGE_NAME lullaway-replay)
+set(CPACK_DEBIAN_BOARD_PACKAGE_NAME lullaway-board)
 # The harness replays the game's own recordings and reads its documents.
 set(CPACK_DEBIAN_REPLAY_PACKAGE_DEPENDS "lullaway (= ${PROJECT_VERSION})")
 # Each description's first line is its package's summary.
@@ -175,6 +180,14 @@ prints its events: the same script always gives the same pictures, tones
 and files. A game recorded with lullaway --record replays to the pixel,
 and any replay can be filmed into an MP4, WebM or GIF video with its
 sound.]])
+set(CPACK_DEBIAN_BOARD_DESCRIPTION [[
+shared score board server for the game Lullaway
+lullaway-board keeps one board of scores for the players of Lullaway's
+window and of its browser page, and ranks no score that the game did not
+give: it replays every game sent to it, headless and in modeled time,
+from a start clock it handed out itself, and ranks the score the replay
+reaches. It serves a JSON API and a board page over HTTP and keeps its
+entries in SQLite or, for many servers at once, in PostgreSQL.]])
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${LULLAWAY_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
@@ -194,7 +207,7 @@ endif()
 # --- The score board server (lullaway-board) ------------------------------------------------------
 
 # Its manual page, its systemd unit (the program's full path is known only when installing, as
-# for the menu entry) and its guide, kept apart from the game's own files above.
+# for the menu entry) and its guide, in its package of its own with the server and its verifier.
 configure_file(${LULLAWAY_PACKAGING_DIR}/lullaway-board.6.in ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6 @ONLY)
 add_custom_command(OUTPUT ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6.gz
   COMMAND gzip -9nkf ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6
@@ -207,15 +220,13 @@ add_custom_command(OUTPUT ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md.gz
   VERBATIM)
 add_custom_target(lullaway_board_install_files ALL
   DEPENDS ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6.gz ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md.gz)
-install(TARGETS lullaway-board RUNTIME DESTINATION ${LULLAWAY_INSTALL_GAMESDIR})
+lullaway_install_binary(lullaway-board ${LULLAWAY_INSTALL_GAMESDIR} board)
+lullaway_install_binary(lullaway-board-verifier ${LULLAWAY_INSTALL_MODULEDIR} board)
 install(CODE "
-  if(CMAKE_INSTALL_DO_STRIP)
-    execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment --remove-section=.note
-      \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${LULLAWAY_INSTALL_GAMESDIR}/lullaway-board\"
-      COMMAND_ERROR_IS_FATAL ANY)
-  endif()
   set(LULLAWAY_BOARD_PATH \"\${CMAKE_INSTALL_PREFIX}/${LULLAWAY_INSTALL_GAMESDIR}/lullaway-board\")
-  configure_file(\"${LULLAWAY_PACKAGING_DIR}/lullaway-board.service.in\" \"${LULLAWAY_PACKAGING_OUT}/lullaway-board.service\" @ONLY)")
-install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway-board.service DESTINATION lib/systemd/system)
-install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md.gz DESTINATION ${LULLAWAY_INSTALL_DOCDIR})
+  configure_file(\"${LULLAWAY_PACKAGING_DIR}/lullaway-board.service.in\" \"${LULLAWAY_PACKAGING_OUT}/lullaway-board.service\" @ONLY)"
+  COMPONENT board)
+install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway-board.service DESTINATION lib/systemd/system COMPONENT board)
+install(FILES ${LULLAWAY_PACKAGING_OUT}/lullaway-board.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6 COMPONENT board)
+install(FILES ${LULLAWAY_PACKAGING_OUT}/doc/BOARD.md.gz ${LULLAWAY_PACKAGING_DIR}/copyright ${LULLAWAY_PACKAGING_OUT}/changelog.gz
+        DESTINATION ${LULLAWAY_INSTALL_BOARD_DOCDIR} COMPONENT board)

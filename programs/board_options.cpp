@@ -38,6 +38,13 @@ std::vector<programs::Option> boardOptions(BoardCommand& c) {
              c.rateLimit = *n;
              return std::string();
          }},
+        {"verifiers", "N", "games verified at once, each in a process of its own\n(as many as there are processors unless given, up to 8)",
+         [&c](std::string_view value) {
+             const std::optional<int> n = programs::wholeNumber(value, 1, 256);
+             if (!n) return "N must be a whole number from 1 to 256, not \"" + std::string(value) + "\"";
+             c.verifiers = *n;
+             return std::string();
+         }},
         {"page", "DIR", "the game's browser build, served at /play/",
          [&c](std::string_view value) {
              if (value.empty()) return std::string("DIR must not be empty");

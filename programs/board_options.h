@@ -1,5 +1,5 @@
-// lullaway-board's command line: --listen ADDR:PORT, --db FILE-or-URL, --rate-limit N, --page DIR,
-// --help, --version. Pure, so a table of command lines tests it.
+// lullaway-board's command line: --listen ADDR:PORT, --db FILE-or-URL, --rate-limit N,
+// --verifiers N, --page DIR, --help, --version. Pure, so a table of command lines tests it.
 #pragma once
 
 #include <span>
@@ -17,6 +17,7 @@ struct BoardCommand {
     std::string db = "board.sqlite";
     int rateLimit = 20;
     std::string pageDir;
+    int verifiers = 0;  // games verified at once; 0: as many as there are processors, up to 8
     std::string challengeClock;  // every challenge's clock, for measurements; empty: random
 };
 

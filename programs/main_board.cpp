@@ -1,11 +1,12 @@
 // lullaway-board: the shared score board server. It proves every game sent to it by replaying
 // it headless before it ranks it; docs/BOARD.md describes it.
+#include <algorithm>
 #include <csignal>
 #include <ctime>
+#include <filesystem>
 #include <iostream>
 #include <pthread.h>
 #include <thread>
-#include <unistd.h>
 
 #include "programs/board_options.h"
 #include "board/http_server.h"
@@ -13,23 +14,22 @@
 
 namespace {
 
-// This program's own file, which the verifiers are started from.
-std::string ownProgram() {
-    std::vector<char> path(4096);
-    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    return n > 0 ? std::string(path.data(), std::size_t(n)) : std::string();
+// The verifier program, found by the path from this program's folder that the install has
+// (games/ to lib/games/lullaway/), in the build as installed.
+std::string verifierProgram() {
+    std::error_code failed;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", failed);
+    if (failed) return LULLAWAY_BOARD_VERIFIER;
+    return (self.parent_path() / LULLAWAY_BOARD_VERIFIER).lexically_normal().string();
 }
+
+// As many verifiers as asked, or one per processor up to 8: eight verify some 800 games of the
+// usual length a second, and each more holds memory of its own.
+int verifierCount(int asked) { return asked > 0 ? asked : int(std::clamp(std::thread::hardware_concurrency(), 1u, 8u)); }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    // A verifier, started by the server itself (board/verifier_pool.h). The server's stop is its
-    // stop: it ends when its requests end, so SIGTERM to the whole service leaves it to finish.
-    if (argc == 2 && std::string_view(argv[1]) == "--verify-worker") {
-        std::signal(SIGTERM, SIG_IGN);
-        std::signal(SIGINT, SIG_IGN);
-        return board::runVerifyWorker(0, 1);
-    }
     const programs::BoardCommand command = programs::readBoardCommand(std::vector<std::string>(argv + 1, argv + argc));
     if (auto status = programs::answerWithoutRunning("lullaway-board", command.ask, command.error, programs::boardUsage()))
         return *status;
@@ -53,7 +53,7 @@ int main(int argc, char** argv) {
     if (!command.challengeClock.empty()) startClock = [clock = command.challengeClock] { return clock; };
     std::unique_ptr<board::VerifierPool> verifiers;
     try {
-        verifiers = std::make_unique<board::VerifierPool>(ownProgram(), board::Limits{});
+        verifiers = std::make_unique<board::VerifierPool>(verifierProgram(), board::Limits{}, verifierCount(command.verifiers));
     } catch (const std::runtime_error& error) {
         std::cerr << "lullaway-board: " << error.what() << "\n";
         return 1;

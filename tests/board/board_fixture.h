@@ -1,6 +1,6 @@
 // A board server of the test's own on 127.0.0.1 (a free port), on SQLite or on the test's
 // PostgreSQL, with its challenges fixed to one clock, a clock of seconds the test moves on, and
-// verifiers started from the real lullaway-board.
+// verifiers started from the real lullaway-board-verifier.
 #pragma once
 
 #include <httplib.h>
@@ -33,7 +33,7 @@ protected:
     void start(const std::string& where, board::Limits limits, int rateLimit) {
         stop();
         store_ = board::openStore(where);
-        verifiers_ = std::make_unique<board::VerifierPool>(LULLAWAY_BOARD, limits, 4);
+        verifiers_ = std::make_unique<board::VerifierPool>(LULLAWAY_BOARD_VERIFIER, limits, 4);
         service_ = std::make_unique<board::BoardService>(
             *store_, limits, [this] { return now_.load(); },
             [this](std::string_view recording, std::string_view clock) { return verifiers_->verify(recording, clock); },

@@ -55,7 +55,7 @@ bool PostgresServer::start() {
     const std::string quiet = " >>" + dir_ + "/setup.log 2>&1";
     if (run(runAs_ + bin_ + "/initdb -D " + dir_ + "/data -U board --auth=trust -E UTF8 --locale=C.UTF-8 --no-sync" + quiet) != 0 ||
         run(runAs_ + bin_ + "/pg_ctl -D " + dir_ + "/data -l " + dir_ + "/server.log -w -t 60 -o \"-k " + dir_ +
-            " -c listen_addresses='' -c fsync=off -c max_connections=200\" start" + quiet) != 0) {
+            " -c listen_addresses='' -c fsync=" + (syncs ? "on" : "off") + " -c max_connections=200\" start" + quiet) != 0) {
         whyNot = "PostgreSQL did not start; see " + dir_ + "/setup.log and server.log";
         dir_.clear();  // kept for a look
         return false;

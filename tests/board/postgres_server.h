@@ -14,6 +14,9 @@ public:
     // installed (why() says so).
     static PostgresServer* shared();
     static const std::string& why();
+    // The tests' server does not wait for the disk (fsync off), which proves nothing they test;
+    // a measurement asks for one that does, before the first shared().
+    static void waitForTheDisk() { syncs = true; }
 
     // A fresh database of its own, as a postgresql:// URL.
     std::string freshDatabase();
@@ -27,6 +30,7 @@ private:
     std::string bin_;
     std::string runAs_;
     int databases_ = 0;
+    static inline bool syncs = false;
 };
 
 }  // namespace boardtest

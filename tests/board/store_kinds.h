@@ -1,11 +1,13 @@
 // The two databases the board's tests run on, as a test parameter.
 #pragma once
 
+#include <cstdlib>
 #include <string>
 
 #include <gtest/gtest.h>
 
 #include "postgres_server.h"
+#include "support/test_support.h"
 
 namespace boardtest {
 
@@ -23,5 +25,20 @@ inline std::string freshStoreLocation(StoreKind kind) {
     PostgresServer* server = PostgresServer::shared();
     return server ? server->freshDatabase() : std::string();
 }
+
+// A test on a fresh database of the parameter's kind, at `where_`, in a folder of its own.
+// Without PostgreSQL it is skipped, and in CI failed.
+class FreshStoreTest : public testing::TestWithParam<StoreKind> {
+protected:
+    void SetUp() override {
+        where_ = freshStoreLocation(GetParam());
+        if (where_.empty()) {
+            if (std::getenv("CI")) FAIL() << PostgresServer::why();
+            GTEST_SKIP() << PostgresServer::why();
+        }
+    }
+    testsupport::ScopedWorkDir dir_;
+    std::string where_;
+};
 
 }  // namespace boardtest

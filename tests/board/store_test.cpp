@@ -1,30 +1,19 @@
 // The store, the same tests on SQLite and on a PostgreSQL that the test starts itself: the
-// migrations, a challenge used once, the board's order and ranks, recordings kept byte for byte.
+// migrations, a challenge used once, the board's order and ranks, recordings kept byte for byte,
+// writers at once.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <set>
+#include <thread>
 
 #include "board/store.h"
-#include "postgres_server.h"
 #include "store_kinds.h"
-#include "support/test_support.h"
 
 namespace {
 
 using boardtest::StoreKind;
 
-class StoreTest : public testing::TestWithParam<StoreKind> {
-protected:
-    void SetUp() override {
-        where_ = boardtest::freshStoreLocation(GetParam());
-        if (where_.empty()) {
-            if (std::getenv("CI")) FAIL() << boardtest::PostgresServer::why();
-            GTEST_SKIP() << boardtest::PostgresServer::why();
-        }
-    }
-    std::string where_;
-    testsupport::ScopedWorkDir dir_;
-};
+class StoreTest : public boardtest::FreshStoreTest {};
 
 board::Entry entry(const std::string& name, long score) {
     board::Entry e;
@@ -81,6 +70,30 @@ TEST_P(StoreTest, TheBestFirstTiesByTheEarlierEntryAndRecordingsKeptWhole) {
     EXPECT_EQ(e->recording, entry("", 0).recording);
     EXPECT_EQ(e->name, "p3");
     EXPECT_FALSE(store->entry(9999).has_value());
+}
+
+// Writers at once are committed together on SQLite: each still gets its own entry's id, and of
+// two writers with one challenge exactly one gets an entry.
+TEST_P(StoreTest, WritersAtOnceGetTheirOwnEntriesAndAChallengeTakesOneOfThem) {
+    auto store = board::openStore(where_);
+    constexpr int Challenges = 8, Writers = 2 * Challenges;
+    for (int i = 0; i < Challenges; ++i) store->addChallenge({"c" + std::to_string(i), "00:00:00.00", 99, false});
+    std::vector<std::optional<std::int64_t>> ids(Writers);
+    std::vector<std::thread> writers;
+    for (int w = 0; w < Writers; ++w)
+        writers.emplace_back([&, w] { ids[w] = store->addEntry("c" + std::to_string(w % Challenges), entry("w" + std::to_string(w), w)); });
+    for (std::thread& t : writers) t.join();
+    std::set<std::int64_t> stored;
+    for (int i = 0; i < Challenges; ++i) {
+        ASSERT_NE(ids[i].has_value(), ids[i + Challenges].has_value()) << "challenge c" << i;
+        const int w = ids[i] ? i : i + Challenges;
+        const auto e = store->entry(*ids[w]);
+        ASSERT_TRUE(e.has_value());
+        EXPECT_EQ(e->name, "w" + std::to_string(w)) << "the id given is the writer's own entry";
+        stored.insert(*ids[w]);
+    }
+    EXPECT_EQ(stored.size(), std::size_t(Challenges));
+    EXPECT_EQ(store->count(), Challenges);
 }
 
 INSTANTIATE_TEST_SUITE_P(Databases, StoreTest, testing::Values(StoreKind::Sqlite, StoreKind::Postgres),

@@ -1,4 +1,4 @@
-// lullaway-board's command line: where it listens, its database, its rate limit.
+// lullaway-board's command line: where it listens, its database, its rate limit, its verifiers.
 #include <gtest/gtest.h>
 
 #include "programs/board_options.h"
@@ -14,6 +14,7 @@ TEST(BoardOptions, ReadsTheCommandLine) {
         int port;
         std::string db;
         int rate;
+        int verifiers = 0;
     };
     const Case cases[] = {
         {{}, Ask::Run, "127.0.0.1", 8080, "board.sqlite", 20},
@@ -23,6 +24,9 @@ TEST(BoardOptions, ReadsTheCommandLine) {
         {{"--listen", "8080"}, Ask::Wrong, "", 0, "", 0},
         {{"--listen", "a:70000"}, Ask::Wrong, "", 0, "", 0},
         {{"--rate-limit", "-1"}, Ask::Wrong, "", 0, "", 0},
+        {{"--verifiers", "3"}, Ask::Run, "127.0.0.1", 8080, "board.sqlite", 20, 3},
+        {{"--verifiers", "0"}, Ask::Wrong, "", 0, "", 0},
+        {{"--verifiers", "many"}, Ask::Wrong, "", 0, "", 0},
         {{"extra"}, Ask::Wrong, "", 0, "", 0},
         {{"--version"}, Ask::Version, "127.0.0.1", 8080, "board.sqlite", 20},
     };
@@ -35,6 +39,7 @@ TEST(BoardOptions, ReadsTheCommandLine) {
         EXPECT_EQ(got.port, c.port);
         EXPECT_EQ(got.db, c.db);
         EXPECT_EQ(got.rateLimit, c.rate);
+        EXPECT_EQ(got.verifiers, c.verifiers);
     }
 }
 
