@@ -11,7 +11,7 @@
   const sendButton = document.getElementById('send');
   const note = document.getElementById('board-note');
   const status = window.lullaway;
-  status.board = {address: null, asked: 0, sent: 0, offered: false, answer: null, rank: null};
+  status.board = {address: null, asked: 0, challenges: 0, sent: 0, offered: false, answer: null, rank: null};
 
   // The board: the one the address names (?board=URL, http or https only), or the board that
   // serves this page at its /play/ (the page's folder is named play; the board is its parent).
@@ -102,8 +102,12 @@
       return api('challenge', '', ChallengeWaitMs).then((answer) => {
         const c = answer.json;
         if (answer.status === 200 && typeof c.id === 'string' && /^[\w-]{1,100}$/.test(c.id) &&
-            typeof c.clock === 'string' && /^\d\d:\d\d:\d\d\.\d\d$/.test(c.clock)) return `${c.id} ${c.clock}`;
-        if (!board.told && (answer.status === 404 || answer.status === 405)) {
+            typeof c.clock === 'string' && /^\d\d:\d\d:\d\d\.\d\d$/.test(c.clock)) {
+          board.answered = true;
+          status.board.challenges += 1;
+          return `${c.id} ${c.clock}`;
+        }
+        if (!board.told && !board.answered && (answer.status === 404 || answer.status === 405)) {
           board = null;  // a plain server that happens to serve the page at /play/
           status.board.address = null;
         }

@@ -279,12 +279,11 @@ async function gamepad(context, base, work) {
   }
 }
 
-// A game played at `address` (twice as fast: a busy machine still wins the first level within
-// its 80 ticks): the first level won by taps, one arrow at a time against the ball's velocity as
+// A game played on the page just opened (twice as fast: a busy machine still wins the first
+// level within its 80 ticks): the first level won by taps, one arrow at a time against the ball's velocity as
 // the harness has it, and the second lost to the clock. Resolves once the siren has sounded, with
 // the loudest sample heard, while the game is about to ask for a name.
-async function playToTheTimeOut(page, address, work) {
-  await page.goto(address);
+async function playToTheTimeOut(page, work) {
   await waitFor(page, () => window.lullaway.modeledMs > 1500, 'the title screen');
   await tap(page, ' ', 800);
   await tap(page, ' ', 300);
@@ -363,7 +362,9 @@ function scoreOf(scoreFile, name) {
 // A game played to its end for the board, and its name typed: the round ends back at the title
 // and the page offers it.
 async function finishedForTheBoard(page, address, name, work) {
-  await playToTheTimeOut(page, address, work);
+  await page.goto(address);
+  await waitFor(page, () => window.lullaway.board.challenges === 1, 'a challenge from the board');
+  await playToTheTimeOut(page, work);
   await waitFor(page, () => document.activeElement === document.getElementById('name'), 'the name field to take the focus');
   await page.fill('#name', name);
   await sleep(200);
@@ -380,9 +381,8 @@ async function playedForABoard(context, base, work) {
   const page = await context.newPage();
   try {
     await finishedForTheBoard(page, `${board.url}play/?speed=2`, 'Ada', work);
-    const offered = await page.evaluate(() => ({button: !document.getElementById('send').hidden, asked: window.lullaway.board.asked}));
-    check('a finished game is offered to the board, its round taken from a challenge', offered.button && offered.asked >= 1,
-          JSON.stringify(offered));
+    const offered = await page.evaluate(() => !document.getElementById('send').hidden);
+    check('a finished game is offered to the board', offered);
     await page.click('#send');
     await waitFor(page, () => window.lullaway.board.rank !== null, 'the board\'s answer');
     const shown = await page.evaluate(() => ({text: document.getElementById('board-note').textContent,
@@ -392,6 +392,18 @@ async function playedForABoard(context, base, work) {
     const entries = (await board.scores()).entries;
     check('the board holds the game with the score the page reached', local > 0 && entries.length === 1 &&
           entries[0].name === 'Ada' && entries[0].score === local, `page ${local}, board ${JSON.stringify(entries)}`);
+    // The next game is a round of its own, from a new challenge; quit, it offers nothing.
+    await waitFor(page, () => window.lullaway.board.challenges === 2 && window.lullaway.modeledMs > 1500, 'the next round\'s title');
+    for (const [key, pause] of [['Space', 1000], ['Space', 600], ['Escape', 600], ['y', 800]]) {
+      await page.keyboard.press(key);
+      await sleep(pause);
+    }
+    await waitFor(page, () => window.lullaway.board.challenges === 3, 'the round after the quit game');
+    const quit = await page.evaluate(() => ({offered: window.lullaway.board.offered, button: !document.getElementById('send').hidden,
+                                             answer: window.lullaway.board.answer}));
+    check('a quit game is not offered to the board', !quit.offered && !quit.button && /at place 1\b/.test(quit.answer),
+          JSON.stringify(quit));
+
     await page.goto(`${board.url}games/${entries[0].id}`);
     await waitFor(page, () => window.lullaway && (window.lullaway.replaying || window.lullaway.replayRefused !== null),
                   'the board\'s replay link in the page');
@@ -466,7 +478,8 @@ async function main() {
     // A level won by taps, the next one lost to the clock, the siren on WebAudio, a name typed
     // into the name field; then a reload, and the board shows it.
     const fast = `${base}?clock=${Clock}&speed=2`;
-    const peak = await playToTheTimeOut(page, fast, work);
+    await page.goto(fast);
+    const peak = await playToTheTimeOut(page, work);
     const sound = await page.evaluate(() => ({tones: window.lullaway.tones, state: window.lullaway.audioState,
                                               dropped: window.lullaway.tonesDropped}));
     const backToBack = sound.tones.every((t, i) => i === 0 || Math.abs(sound.tones[i - 1][2] + sound.tones[i - 1][1] - t[2]) < 1e-9);
