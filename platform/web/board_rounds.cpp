@@ -2,12 +2,9 @@
 
 #include <emscripten.h>
 
-#include <cerrno>
-#include <cstdio>
 #include <optional>
 #include <string_view>
 
-#include "platform/machine/forwarding_backend.h"
 #include "platform/script/board_round.h"
 #include "platform/web/web_backend.h"
 
@@ -25,37 +22,6 @@ EM_JS(void, boardRoundEnded, (const char* how, const char* challenge, const char
     Module.lullawayBoard.roundEnded(UTF8ToString(how), UTF8ToString(challenge), UTF8ToString(recording), named !== 0);
 });
 
-// Notes whether the game asked for the player's name itself (its `name` outcome line): the
-// board then takes that one, and the page need not ask.
-class NameWatch final : public ForwardingBackend {
-public:
-    using ForwardingBackend::ForwardingBackend;
-    void outcomeReported(Machine& machine, std::string_view line) override {
-        if (line.starts_with("name ")) named = true;
-        ForwardingBackend::outcomeReported(machine, line);
-    }
-    bool named = false;
-};
-
-// The score file the round starts from, read as it is (its folder is the page's storage, open
-// by now): the recording states it, so that the board's replay asks for a name exactly when
-// the page's game did.
-script::RoundStart roundStart(Nanos startOfDay, const std::string& version) {
-    script::RoundStart start{startOfDay, version, std::nullopt, false};
-    std::FILE* file = std::fopen("lullaway.scr", "rb");
-    if (file == nullptr) {
-        start.scoreFileUnknown = errno != ENOENT;
-        return start;
-    }
-    std::string bytes;
-    char buffer[1024];
-    for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) bytes.append(buffer, n);
-    start.scoreFileUnknown = std::ferror(file) != 0;
-    std::fclose(file);
-    if (!start.scoreFileUnknown) start.scoreFile = std::move(bytes);
-    return start;
-}
-
 const char* howText(const script::RoundResult& round) {
     if (!round.how) return "";
     return *round.how == GameEnd::Victory ? "victory" : *round.how == GameEnd::TimeOut ? "timeout" : "quit";
@@ -65,7 +31,7 @@ const char* howText(const script::RoundResult& round) {
 
 bool pageHasBoard() { return boardPresent() != 0; }
 
-int playBoardRounds(const PageOptions& options, const std::function<Nanos()>& timeOfDay,
+int playBoardRounds(const PageOptions& options, const std::function<Nanos()>& timeOfDay, const ScoreFileReader& scoreFile,
                     const std::function<void()>& program, const std::string& version, std::string& lastRound) {
     for (;;) {
         char answer[160] = "";
@@ -75,16 +41,18 @@ int playBoardRounds(const PageOptions& options, const std::function<Nanos()>& ti
         const std::optional<Nanos> clock =
             space == std::string_view::npos ? std::nullopt : parseClock(challenge.substr(space + 1));
         const std::string id(clock ? challenge.substr(0, space) : std::string_view{});
-        boardWaitForStorage();
+        boardWaitForStorage();  // the score file's folder
+        int readError = 0;
+        script::RoundStart start{clock.value_or(timeOfDay()), version, scoreFile(readError), false};
+        start.scoreFileUnknown = readError != 0;
         // Each round is the program from its start, on a backend of its own: nothing of the last
         // round's pace, pictures or keys carries over.
         BrowserBackend browser(options);
-        NameWatch watch(browser);
-        const script::RoundResult round =
-            script::playRound(watch, roundStart(clock.value_or(timeOfDay()), version), program);
+        const script::RoundResult round = script::playRound(browser, start, program);
         if (!round.recording.empty()) lastRound = round.recording;
         if (round.programStatus) return *round.programStatus;
-        boardRoundEnded(howText(round), id.c_str(), round.recording.c_str(), watch.named ? 1 : 0);
+        // The board takes the name the game asked for itself; the page asks only when it did not.
+        boardRoundEnded(howText(round), id.c_str(), round.recording.c_str(), round.name ? 1 : 0);
     }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/machine/nanos.h"
+#include "platform/web/browser.h"
 #include "platform/web/page_options.h"
 
 namespace platform::web {
@@ -16,8 +17,10 @@ bool pageHasBoard();
 
 // Plays rounds until the program ends by itself; gives its exit status. A round without a
 // challenge (the board could not be reached) starts at `timeOfDay()` and its game stays local.
-// `lastRound` holds the last round's recording, for the page's "Save this game".
-int playBoardRounds(const PageOptions& options, const std::function<Nanos()>& timeOfDay,
+// Each round's recording states the score file it starts from, as `scoreFile` reads it, so that
+// the board's replay asks for a name exactly when the page's game did. `lastRound` holds the
+// last round's recording, for the page's "Save this game".
+int playBoardRounds(const PageOptions& options, const std::function<Nanos()>& timeOfDay, const ScoreFileReader& scoreFile,
                     const std::function<void()>& program, const std::string& version, std::string& lastRound);
 
 }  // namespace platform::web

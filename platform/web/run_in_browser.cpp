@@ -76,7 +76,7 @@ std::optional<script::Script> scriptFromLink(int length) {
 
 }  // namespace
 
-int runInBrowser(const std::function<void()>& program, const std::string& version) {
+int runInBrowser(const std::function<void()>& program, const std::string& version, const ScoreFileReader& scoreFile) {
     // Emscripten's file system starts with a umask of 0777: the score file would be made
     // without permissions and refused at its next rewrite.
     ::umask(022);
@@ -112,7 +112,7 @@ int runInBrowser(const std::function<void()>& program, const std::string& versio
     const auto timeOfDay = [&options] {
         return options.startOfDay.value_or(static_cast<Nanos>(pageTimeOfDayMs()) * NanosPerMilli / Hundredth * Hundredth);
     };
-    if (web::pageHasBoard()) return web::playBoardRounds(options, timeOfDay, program, version, finishedRecording);
+    if (web::pageHasBoard()) return web::playBoardRounds(options, timeOfDay, scoreFile, program, version, finishedRecording);
     const Nanos startOfDay = timeOfDay();
     web::BrowserBackend backend(options);
     std::unique_ptr<script::ScriptWriter> writer;
