@@ -404,6 +404,20 @@ async function playedForABoard(context, base, work) {
     check('a quit game is not offered to the board', !quit.offered && !quit.button && /at place 1\b/.test(quit.answer),
           JSON.stringify(quit));
 
+    // A game whose score makes no place in the page's table asks for no name: the button asks.
+    await page.keyboard.press('Space');
+    await sleep(1000);
+    await page.keyboard.press('Space');
+    await waitFor(page, () => window.lullaway.board.offered, 'the offer of a game lost to the clock', 60000);
+    page.once('dialog', (dialog) => dialog.accept('Cy'));
+    await page.click('#send');
+    await waitFor(page, () => window.lullaway.board.sent === 2 && /place|not take|reached/.test(window.lullaway.board.answer),
+                  'the board\'s answer to the second game');
+    const second = await page.evaluate(() => window.lullaway.board.answer);
+    const both = (await board.scores()).entries.map((e) => `${e.rank} ${e.name} ${e.score}`).join(', ');
+    check('a game the page asked the name for is on the board under it, below the better one',
+          /at place 2\b/.test(second) && both === `1 Ada ${local}, 2 Cy 0`, `${second} / ${both}`);
+
     await page.goto(`${board.url}games/${entries[0].id}`);
     await waitFor(page, () => window.lullaway && (window.lullaway.replaying || window.lullaway.replayRefused !== null),
                   'the board\'s replay link in the page');
