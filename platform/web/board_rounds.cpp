@@ -31,11 +31,12 @@ const char* howText(const script::RoundResult& round) {
 
 bool pageHasBoard() { return boardPresent() != 0; }
 
-int playBoardRounds(const PageOptions& options, const std::function<Nanos()>& timeOfDay, const ScoreFileReader& scoreFile,
+std::optional<int> playBoardRounds(const PageOptions& options, const std::function<Nanos()>& timeOfDay, const ScoreFileReader& scoreFile,
                     const std::function<void()>& program, const std::string& version, std::string& lastRound) {
-    for (;;) {
+    for (bool first = true;; first = false) {
         char answer[160] = "";
         boardChallenge(answer, sizeof answer);
+        if (first && !pageHasBoard()) return std::nullopt;
         const std::string_view challenge(answer);
         const std::size_t space = challenge.find(' ');
         const std::optional<Nanos> clock =

@@ -112,7 +112,10 @@ int runInBrowser(const std::function<void()>& program, const std::string& versio
     const auto timeOfDay = [&options] {
         return options.startOfDay.value_or(static_cast<Nanos>(pageTimeOfDayMs()) * NanosPerMilli / Hundredth * Hundredth);
     };
-    if (web::pageHasBoard()) return web::playBoardRounds(options, timeOfDay, scoreFile, program, version, finishedRecording);
+    if (web::pageHasBoard()) {
+        if (const std::optional<int> status = web::playBoardRounds(options, timeOfDay, scoreFile, program, version, finishedRecording))
+            return *status;
+    }
     const Nanos startOfDay = timeOfDay();
     web::BrowserBackend backend(options);
     std::unique_ptr<script::ScriptWriter> writer;

@@ -33,7 +33,8 @@ function serve(served) {
       request.socket.destroy();
       return;
     }
-    const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
+    const pathname = new URL(request.url, 'http://x').pathname;
+    const name = pathname.endsWith('/') ? 'index.html' : path.basename(pathname);
     const file = path.join(served.dir, name);
     if (!fs.existsSync(file)) {
       response.writeHead(404).end();
@@ -380,6 +381,16 @@ async function playedForABoard(context, base, work) {
   const board = await startBoard(work);
   const page = await context.newPage();
   try {
+    // A plain server that serves the page at /play/ has no board there: it answers the challenge
+    // with 404, and the page plays from its address's clock as anywhere else.
+    await page.goto(`${base}play/?clock=${Clock}`);
+    await waitFor(page, () => window.lullaway.modeledMs > 3000, 'the title screen at a plain /play/');
+    // (The session's recording so far is there only outside a board's rounds.)
+    const plain = await page.evaluate(() => Object.assign({recorded: window.lullaway.recording().length > 0}, window.lullaway.board));
+    check('a plain server\'s /play/ is no board', plain.address === null && plain.asked === 1 && plain.challenges === 0 &&
+          plain.recorded, JSON.stringify(plain));
+    samePicture('a plain server\'s /play/ plays as anywhere else', await snapshot(page), work);
+
     await finishedForTheBoard(page, `${board.url}play/?speed=2`, 'Ada', work);
     const offered = await page.evaluate(() => !document.getElementById('send').hidden);
     check('a finished game is offered to the board', offered);
