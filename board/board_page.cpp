@@ -45,13 +45,14 @@ std::string boardPage(const std::vector<Entry>& entries, long first) {
 }
 
 std::string replayPage(std::int64_t id) {
-    // The page opens a recording from its address (#replay=, deflate-raw in base64url).
+    // The page opens a recording from its address: #replay= and the text deflated (zlib's format,
+    // the CompressionStream's 'deflate', as the page's own links have it) in base64url.
     return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\"><title>Lullaway replay</title>" +
            std::string(Style) +
            "</head><body><p>Opening the replay...</p><script>\n"
            "(async () => {\n"
            "  const game = await (await fetch('/api/games/" + std::to_string(id) + "')).json();\n"
-           "  const packed = new Blob([game.recording]).stream().pipeThrough(new CompressionStream('deflate-raw'));\n"
+           "  const packed = new Blob([game.recording]).stream().pipeThrough(new CompressionStream('deflate'));\n"
            "  const bytes = new Uint8Array(await new Response(packed).arrayBuffer());\n"
            "  let text = ''; for (const b of bytes) text += String.fromCharCode(b);\n"
            "  location.replace('/play/#replay=' + btoa(text).replace(/\\+/g, '-').replace(/\\//g, '_').replace(/=+$/, ''));\n"

@@ -54,6 +54,10 @@ HttpServer::HttpServer(BoardService& service, ServerSettings settings)
     svr.set_keep_alive_timeout(2);
     svr.set_keep_alive_max_count(10'000);
     svr.set_tcp_nodelay(true);  // an answer goes out whole at once, not after the client's delayed ack
+    // A page served elsewhere and told the board's address (?board=) reads the answers too: the
+    // board keeps no cookies and no logins, so a stranger's page gains nothing a player has. The
+    // page posts its bodies as text/plain, which needs no preflight.
+    svr.set_default_headers({{"Access-Control-Allow-Origin", "*"}});
 
     svr.set_pre_routing_handler([&m](const httplib::Request& req, httplib::Response& res) {
         if (m.limiter.allow(req.remote_addr, steadyNanos())) return httplib::Server::HandlerResponse::Unhandled;

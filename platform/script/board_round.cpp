@@ -1,6 +1,6 @@
 #include "platform/script/board_round.h"
 
-#include <sstream>
+#include <algorithm>
 
 #include "platform/machine/escaped_text.h"
 #include "platform/machine/forwarding_backend.h"
@@ -38,10 +38,14 @@ public:
 
 private:
     void noteGame(std::string_view line) {
+        // "game SCORE LEVEL HOW", one blank between words. (No string streams: the page links
+        // this, and iostreams would add half again to its size.)
         result_.gameLine = std::string(line);
-        std::istringstream words{std::string(line.substr(5))};
-        std::string level, how;
-        words >> result_.score >> level >> how;
+        std::string_view rest = line.substr(5);
+        const std::size_t afterScore = rest.find(' ');
+        result_.score = std::string(rest.substr(0, afterScore));
+        rest = afterScore == std::string_view::npos ? std::string_view{} : rest.substr(afterScore + 1);
+        const std::string_view how = rest.substr(std::min(rest.size(), rest.find(' ') + 1));
         result_.how = how == "victory" ? GameEnd::Victory : how == "timeout" ? GameEnd::TimeOut : GameEnd::Quit;
     }
 

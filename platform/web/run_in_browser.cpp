@@ -2,6 +2,7 @@
 // the page's address asks for. A game played is recorded as the window's --record does, into the
 // page's memory, for the page's "Save this game"; a recording in the page's address (#replay=) is
 // played instead, away from the player's scores, or refused whole with the reason on the page.
+// A page that plays for a score board runs the program as the board's rounds (board_rounds.h).
 #include <emscripten.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "platform/script/recording_backend.h"
 #include "platform/script/script.h"
 #include "platform/script/script_writer.h"
+#include "platform/web/board_rounds.h"
 #include "platform/web/browser.h"
 #include "platform/web/page_options.h"
 #include "platform/web/replay_backend.h"
@@ -39,7 +41,7 @@ EM_JS(void, pageReplaying, (), { Module.lullawayPage.replaying(); });
 // The session's recording, in the page's memory (not the browser's storage).
 constexpr const char* RecordingPath = "/session.rec";
 script::ScriptWriter* recording = nullptr;
-std::string finishedRecording;  // the whole session's, once the program has ended
+std::string finishedRecording;  // the whole session's once the program has ended; a board's last round
 
 // (With the C library's files rather than streams: iostreams would double the program's size.)
 std::string recordingText() {
@@ -74,7 +76,7 @@ std::optional<script::Script> scriptFromLink(int length) {
 
 }  // namespace
 
-int runInBrowser(const std::function<void()>& program, const std::string& version) {
+int runInBrowser(const std::function<void()>& program, const std::string& version, const ScoreFileReader& scoreFile) {
     // Emscripten's file system starts with a umask of 0777: the score file would be made
     // without permissions and refused at its next rewrite.
     ::umask(022);
@@ -107,8 +109,14 @@ int runInBrowser(const std::function<void()>& program, const std::string& versio
     }
 
     // Whole hundredths, which is all a recording's clock line states.
-    const Nanos startOfDay =
-        options.startOfDay.value_or(static_cast<Nanos>(pageTimeOfDayMs()) * NanosPerMilli / Hundredth * Hundredth);
+    const auto timeOfDay = [&options] {
+        return options.startOfDay.value_or(static_cast<Nanos>(pageTimeOfDayMs()) * NanosPerMilli / Hundredth * Hundredth);
+    };
+    if (web::pageHasBoard()) {
+        if (const std::optional<int> status = web::playBoardRounds(options, timeOfDay, scoreFile, program, version, finishedRecording))
+            return *status;
+    }
+    const Nanos startOfDay = timeOfDay();
     web::BrowserBackend backend(options);
     std::unique_ptr<script::ScriptWriter> writer;
     try {

@@ -2,16 +2,18 @@
 // from a server on 127.0.0.1 that this test starts. Every picture it checks is compared pixel for
 // pixel with what web_expected_view works out on the headless machine for the same start clock,
 // the same keys at the same modeled moments and the same view size.
-//   node browser_test.cjs PAGE_DIR WEB_EXPECTED_VIEW LULLAWAY_REPLAY
+// The page also plays for a lullaway-board that this test starts on 127.0.0.1 and stops.
+//   node browser_test.cjs PAGE_DIR WEB_EXPECTED_VIEW LULLAWAY_REPLAY LULLAWAY_BOARD
 'use strict';
 const {chromium} = require('playwright-core');
-const {execFileSync} = require('node:child_process');
+const {execFileSync, spawn} = require('node:child_process');
 const fs = require('node:fs');
 const http = require('node:http');
+const net = require('node:net');
 const os = require('node:os');
 const path = require('node:path');
 
-const [pageDir, expectedView, replayProgram] = process.argv.slice(2);
+const [pageDir, expectedView, replayProgram, boardProgram] = process.argv.slice(2);
 const Clock = '12:00:00.00';
 let passed = 0, failed = 0;
 
@@ -31,7 +33,8 @@ function serve(served) {
       request.socket.destroy();
       return;
     }
-    const name = path.basename(new URL(request.url, 'http://x').pathname) || 'index.html';
+    const pathname = new URL(request.url, 'http://x').pathname;
+    const name = pathname.endsWith('/') ? 'index.html' : path.basename(pathname);
     const file = path.join(served.dir, name);
     if (!fs.existsSync(file)) {
       response.writeHead(404).end();
@@ -277,6 +280,175 @@ async function gamepad(context, base, work) {
   }
 }
 
+// A game played on the page just opened (twice as fast: a busy machine still wins the first
+// level within its 80 ticks): the first level won by taps, one arrow at a time against the ball's velocity as
+// the harness has it, and the second lost to the clock. Resolves once the siren has sounded, with
+// the loudest sample heard, while the game is about to ask for a name.
+async function playToTheTimeOut(page, work) {
+  await waitFor(page, () => window.lullaway.modeledMs > 1500, 'the title screen');
+  await tap(page, ' ', 800);
+  await tap(page, ' ', 300);
+  // One arrow at a time against the ball's velocity, as the harness has it at the page's moment,
+  // until it rests (a bounce turns a component round, so each step looks again).
+  for (let step = 0; step < 24; ++step) {
+    const now = await page.evaluate(() => ({at: window.lullaway.modeledNs, view: {w: 4, h: 3}, keys: window.lullaway.keys.slice()}));
+    const {dx, dy} = expected(now, work);
+    if (dx === 0 && dy === 0) break;
+    const key = dx !== 0 ? (dx > 0 ? 'ArrowLeft' : 'ArrowRight') : (dy > 0 ? 'ArrowUp' : 'ArrowDown');
+    await tap(page, key, 90);
+  }
+  await sleep(1500);
+  await tap(page, ' ');
+  let peak = 0;
+  const siren = Date.now();
+  while (Date.now() - siren < 40000) {
+    const now = await page.evaluate(() => ({tones: window.lullaway.tones.length, peak: window.lullaway.soundPeak()}));
+    peak = Math.max(peak, now.peak);
+    if (now.tones >= 100) break;
+    await sleep(30);
+  }
+  return peak;
+}
+
+// A lullaway-board of the test's own on a free port of 127.0.0.1: its database in `work`, this
+// build at /play/, every challenge at the test's clock (so the harness's pictures hold), no rate
+// limit. Resolves once it answers; stop() ends it by SIGTERM, as its service would be stopped.
+async function startBoard(work) {
+  const port = await new Promise((resolve) => {
+    const probe = net.createServer().listen(0, '127.0.0.1', () => {
+      const {port: free} = probe.address();
+      probe.close(() => resolve(free));
+    });
+  });
+  const board = spawn(boardProgram, ['--listen', `127.0.0.1:${port}`, '--db', path.join(work, 'board.sqlite'),
+                                     '--page', pageDir, '--challenge-clock', Clock, '--rate-limit', '0'],
+                      {stdio: ['ignore', 'ignore', 'pipe']});
+  let said = '';
+  board.stderr.on('data', (chunk) => { said = (said + chunk).slice(-2000); });
+  const exited = new Promise((resolve) => board.on('exit', resolve));
+  const url = `http://127.0.0.1:${port}/`;
+  const get = (address) => new Promise((resolve, reject) => {
+    http.get(address, (response) => {
+      let body = '';
+      response.on('data', (chunk) => { body += chunk; });
+      response.on('end', () => resolve({status: response.statusCode, body}));
+    }).on('error', reject);
+  });
+  const stop = async () => {
+    if (board.exitCode !== null || board.signalCode !== null) return;
+    board.kill('SIGTERM');
+    if (await Promise.race([exited.then(() => true), sleep(10000).then(() => false)])) return;
+    board.kill('SIGKILL');
+    await exited;
+  };
+  for (const started = Date.now(); ; await sleep(100)) {
+    if (board.exitCode !== null) throw new Error(`lullaway-board ended at its start: ${said}`);
+    const answer = await get(url + 'api/scores').catch(() => null);
+    if (answer && answer.status === 200) break;
+    if (Date.now() - started > 20000) {
+      await stop();
+      throw new Error(`lullaway-board did not answer within 20 s: ${said}`);
+    }
+  }
+  return {url, stop, scores: async () => JSON.parse((await get(url + 'api/scores')).body)};
+}
+
+// The score of `name` in a score file ("NAME",SCORE,... on one line, docs/SCORE_FILE.md), or null.
+function scoreOf(scoreFile, name) {
+  const text = scoreFile ? Buffer.from(scoreFile).toString('latin1') : '';
+  const found = new RegExp(`(?:^|,)"${name}",(\\d+)`).exec(text);
+  return found ? Number(found[1]) : null;
+}
+
+// A game played to its end for the board, and its name typed: the round ends back at the title
+// and the page offers it.
+async function finishedForTheBoard(page, address, name, work) {
+  await page.goto(address);
+  await waitFor(page, () => window.lullaway.board.challenges === 1, 'a challenge from the board');
+  await playToTheTimeOut(page, work);
+  await waitFor(page, () => document.activeElement === document.getElementById('name'), 'the name field to take the focus');
+  await page.fill('#name', name);
+  await sleep(200);
+  await tap(page, 'Enter', 600);
+  await waitFor(page, () => window.lullaway.board.offered, 'the offer to send the game to the board');
+}
+
+// The page plays for a board: served by the board at /play/, a game is sent, its rank shown, and
+// the board holds it with the score the page's own table has; its replay link opens in the page.
+// Then a page served elsewhere and told the board's address (?board=, answered across origins)
+// finds the board gone when it sends: it says so, and its own table keeps the game.
+async function playedForABoard(context, base, work) {
+  const board = await startBoard(work);
+  const page = await context.newPage();
+  try {
+    // A plain server that serves the page at /play/ has no board there: it answers the challenge
+    // with 404, and the page plays from its address's clock as anywhere else.
+    await page.goto(`${base}play/?clock=${Clock}`);
+    await waitFor(page, () => window.lullaway.modeledMs > 3000, 'the title screen at a plain /play/');
+    // (The session's recording so far is there only outside a board's rounds.)
+    const plain = await page.evaluate(() => Object.assign({recorded: window.lullaway.recording().length > 0}, window.lullaway.board));
+    check('a plain server\'s /play/ is no board', plain.address === null && plain.asked === 1 && plain.challenges === 0 &&
+          plain.recorded, JSON.stringify(plain));
+    samePicture('a plain server\'s /play/ plays as anywhere else', await snapshot(page), work);
+
+    await finishedForTheBoard(page, `${board.url}play/?speed=2`, 'Ada', work);
+    const offered = await page.evaluate(() => !document.getElementById('send').hidden);
+    check('a finished game is offered to the board', offered);
+    await page.click('#send');
+    await waitFor(page, () => window.lullaway.board.rank !== null, 'the board\'s answer');
+    const shown = await page.evaluate(() => ({text: document.getElementById('board-note').textContent,
+                                              button: !document.getElementById('send').hidden}));
+    check('the page shows the game\'s place on the board', /at place 1\b/.test(shown.text) && !shown.button, JSON.stringify(shown));
+    const local = scoreOf(await page.evaluate(() => window.lullaway.readScoreFile()), 'Ada');
+    const entries = (await board.scores()).entries;
+    check('the board holds the game with the score the page reached', local > 0 && entries.length === 1 &&
+          entries[0].name === 'Ada' && entries[0].score === local, `page ${local}, board ${JSON.stringify(entries)}`);
+    // The next game is a round of its own, from a new challenge; quit, it offers nothing.
+    await waitFor(page, () => window.lullaway.board.challenges === 2 && window.lullaway.modeledMs > 1500, 'the next round\'s title');
+    for (const [key, pause] of [['Space', 1000], ['Space', 600], ['Escape', 600], ['y', 800]]) {
+      await page.keyboard.press(key);
+      await sleep(pause);
+    }
+    await waitFor(page, () => window.lullaway.board.challenges === 3, 'the round after the quit game');
+    const quit = await page.evaluate(() => ({offered: window.lullaway.board.offered, button: !document.getElementById('send').hidden,
+                                             answer: window.lullaway.board.answer}));
+    check('a quit game is not offered to the board', !quit.offered && !quit.button && /at place 1\b/.test(quit.answer),
+          JSON.stringify(quit));
+
+    // A game whose score makes no place in the page's table asks for no name: the button asks.
+    await page.keyboard.press('Space');
+    await sleep(1000);
+    await page.keyboard.press('Space');
+    await waitFor(page, () => window.lullaway.board.offered, 'the offer of a game lost to the clock', 60000);
+    page.once('dialog', (dialog) => dialog.accept('Cy'));
+    await page.click('#send');
+    await waitFor(page, () => window.lullaway.board.sent === 2 && /place|not take|reached/.test(window.lullaway.board.answer),
+                  'the board\'s answer to the second game');
+    const second = await page.evaluate(() => window.lullaway.board.answer);
+    const both = (await board.scores()).entries.map((e) => `${e.rank} ${e.name} ${e.score}`).join(', ');
+    check('a game the page asked the name for is on the board under it, below the better one',
+          /at place 2\b/.test(second) && both === `1 Ada ${local}, 2 Cy 0`, `${second} / ${both}`);
+
+    await page.goto(`${board.url}games/${entries[0].id}`);
+    await waitFor(page, () => window.lullaway && (window.lullaway.replaying || window.lullaway.replayRefused !== null),
+                  'the board\'s replay link in the page');
+    const opened = await page.evaluate(() => ({replaying: window.lullaway.replaying, refused: window.lullaway.replayRefused}));
+    check('the board\'s link to the game plays it in the page', opened.replaying && opened.refused === null, JSON.stringify(opened));
+
+    // Another origin (localhost, not 127.0.0.1): a page and a score file of its own.
+    const elsewhere = base.replace('127.0.0.1', 'localhost');
+    await finishedForTheBoard(page, `${elsewhere}?speed=2&board=${encodeURIComponent(board.url)}`, 'Bea', work);
+    await board.stop();
+    await page.click('#send');
+    await waitFor(page, () => /could not be reached/.test(window.lullaway.board.answer || ''), 'the page to say the board is gone');
+    const kept = scoreOf(await page.evaluate(() => window.lullaway.readScoreFile()), 'Bea');
+    check('a board gone before the game is sent: the page says so and keeps the score', kept > 0, `score file: ${kept}`);
+  } finally {
+    await board.stop();
+    await page.close();
+  }
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lullaway-browser-'));
   const served = {dir: pageDir, offline: false};
@@ -328,33 +500,11 @@ async function main() {
     check('the touch button reached the game as Space', touched.keys.length === 1 && touched.keys[0][1] === '20');
     samePicture('a tap on Space starts a game', touched, work);
 
-    // A level won by taps, the next one lost to the clock (twice as fast: a busy machine still
-    // wins the first within its 80 ticks), the siren on WebAudio, a name typed into the name
-    // field; then a reload, and the board shows it.
+    // A level won by taps, the next one lost to the clock, the siren on WebAudio, a name typed
+    // into the name field; then a reload, and the board shows it.
     const fast = `${base}?clock=${Clock}&speed=2`;
     await page.goto(fast);
-    await waitFor(page, () => window.lullaway.modeledMs > 1500, 'the title screen');
-    await tap(page, ' ', 800);
-    await tap(page, ' ', 300);
-    // One arrow at a time against the ball's velocity, as the harness has it at the page's moment,
-    // until it rests (a bounce turns a component round, so each step looks again).
-    for (let step = 0; step < 24; ++step) {
-      const now = await page.evaluate(() => ({at: window.lullaway.modeledNs, view: {w: 4, h: 3}, keys: window.lullaway.keys.slice()}));
-      const {dx, dy} = expected(now, work);
-      if (dx === 0 && dy === 0) break;
-      const key = dx !== 0 ? (dx > 0 ? 'ArrowLeft' : 'ArrowRight') : (dy > 0 ? 'ArrowUp' : 'ArrowDown');
-      await tap(page, key, 90);
-    }
-    await sleep(1500);
-    await tap(page, ' ');
-    let peak = 0;
-    const siren = Date.now();
-    while (Date.now() - siren < 40000) {
-      const now = await page.evaluate(() => ({tones: window.lullaway.tones.length, peak: window.lullaway.soundPeak()}));
-      peak = Math.max(peak, now.peak);
-      if (now.tones >= 100) break;
-      await sleep(30);
-    }
+    const peak = await playToTheTimeOut(page, work);
     const sound = await page.evaluate(() => ({tones: window.lullaway.tones, state: window.lullaway.audioState,
                                               dropped: window.lullaway.tonesDropped}));
     const backToBack = sound.tones.every((t, i) => i === 0 || Math.abs(sound.tones[i - 1][2] + sound.tones[i - 1][1] - t[2]) < 1e-9);
@@ -393,6 +543,7 @@ async function main() {
     await replayedFromLinks(context, base, work);
     await installedAndOffline(context, base, served, work);
     await gamepad(context, base, work);
+    await playedForABoard(context, base, work);
 
     // No clicks: a boundary between two tones adds nothing to one tone as long as both, and a
     // run fades in from silence and out into it.
