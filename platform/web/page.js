@@ -41,6 +41,14 @@
     inputs.push(input);
     if (waker) waker();
   }
+  // The keyboard's keys go to the game at once (BrowserBackend::keyDown), which says whether it
+  // takes each one, so that the browser does nothing else with those.
+  const keyboard = {text: 0, size: 0};
+  window.addEventListener('keydown', (event) => {
+    if (!keyboard.text) return;
+    stringToUTF8(event.key, keyboard.text, keyboard.size);
+    if (Module._lullawayKeyDown((event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0))) event.preventDefault();
+  }, true);
 
   // --- Sound -----------------------------------------------------------------------------------
   // One square-wave oscillator runs for the page's life; each tone sets its frequency at the
@@ -492,6 +500,10 @@
       status.view = {x, y, w, h};
       status.presentTimes.push(now);
       if (status.presentTimes.length > 4000) status.presentTimes.splice(0, 2000);
+    },
+    listenForKeys(text, size) {
+      keyboard.text = text;
+      keyboard.size = size;
     },
     inputWaiting() { return inputs.length > 0 ? 1 : 0; },
     storageOpen() { return storageOpened ? 1 : 0; },

@@ -7,8 +7,6 @@
 // is page.js.
 #pragma once
 
-#include <emscripten/html5.h>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +14,7 @@
 #include "platform/machine/backend.h"
 #include "platform/media/page_scaler.h"
 #include "platform/media/view_geometry.h"
+#include "platform/web/dom_keys.h"
 #include "platform/web/page_options.h"
 #include "platform/web/pacer_room.h"
 #include "platform/web/web_pad.h"
@@ -48,8 +47,11 @@ public:
     void ignorePlayer() { ignoringPlayer_ = true; }
     void pressFromRecording(Machine& machine, const std::string& key);
 
+    // A key pressed on the page's keyboard (page.js hands on every keydown): whether it is the
+    // game's, so that the browser does nothing else with it.
+    bool keyDown(std::string_view key, DomModifiers modifiers);
+
 private:
-    static EM_BOOL onKeyDown(int eventType, const EmscriptenKeyboardEvent* event, void* self);
 
     // The pacer's hooks. Its clock is the real one times the page's speed, so that the game
     // runs that much faster and the pacer knows nothing of it.
