@@ -297,11 +297,11 @@
   }
 
   // --- The screen kept awake -------------------------------------------------------------------
-  // While someone plays (a key in the last two minutes) or a replay plays, the screen stays on;
-  // the lock the browser drops when the tab is hidden is taken again when it comes back.
-  const AwakeAfterKeyMs = 120000;
-  const awake = {lock: null, asking: false, until: 0, timer: null};
-  function wantsAwake() { return status.replaying || performance.now() < awake.until; }
+  // While a game runs (from its first play tick until the menu comes back) or a replay plays,
+  // the screen stays on; the lock the browser drops when the tab is hidden is taken again when
+  // it comes back.
+  const awake = {lock: null, asking: false, game: false};
+  function wantsAwake() { return status.replaying || awake.game; }
   function keepAwake() {
     if (!navigator.wakeLock || document.visibilityState !== 'visible' || awake.lock || awake.asking) return;
     if (!wantsAwake()) return;
@@ -321,12 +321,6 @@
     if (awake.lock) awake.lock.release().catch(() => {});
     awake.lock = null;
     status.wakeLock = false;
-  }
-  function playedNow() {
-    awake.until = performance.now() + AwakeAfterKeyMs;
-    keepAwake();
-    clearTimeout(awake.timer);
-    awake.timer = setTimeout(() => { if (!wantsAwake()) letSleep(); }, AwakeAfterKeyMs + 10);
   }
   document.addEventListener('visibilitychange', keepAwake);
 
@@ -519,7 +513,6 @@
       return inputs.length === 0 ? 0 : stringToUTF8(inputs.shift(), buffer, size);
     },
     keyPressed(modeledNs, key, length) {
-      playedNow();
       offerRecording();
       status.keys.push([modeledNs, Array.from(HEAPU8.subarray(key, key + length), (b) => b.toString(16).padStart(2, '0')).join('')]);
     },
@@ -552,6 +545,11 @@
       status.replayRefused = reason;
       document.getElementById('message-text').textContent = `This link's game cannot be played: ${reason}.`;
       message.hidden = false;
+    },
+    gameRuns(runs) {
+      awake.game = runs;
+      if (runs) keepAwake();
+      else if (!status.replaying) letSleep();
     },
     replaying() {
       status.replaying = true;

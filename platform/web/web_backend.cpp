@@ -37,6 +37,7 @@ EM_JS(void, pageLineEditing, (int editing), { Module.lullawayPage.lineEditing(!!
 EM_JS(void, pageToggleFullScreen, (), { Module.lullawayPage.toggleFullScreen(); });
 EM_JS(void, pageWake, (), { Module.lullawayPage.wake(); });
 EM_JS(void, pageEnded, (int status), { Module.lullawayPage.ended(status); });
+EM_JS(void, pageGameRuns, (int runs), { Module.lullawayPage.gameRuns(!!runs); });
 // From now on each keydown's key is written to `text` and handed to lullawayKeyDown; none when
 // `text` is null.
 EM_JS(void, pageListenForKeys, (char* text, int size), { Module.lullawayPage.listenForKeys(text, size); });
@@ -271,6 +272,18 @@ void BrowserBackend::programEnded(Machine& machine, int status) {
 }
 
 void BrowserBackend::lineEditing(Machine&, bool editing) { pageLineEditing(editing ? 1 : 0); }
+
+void BrowserBackend::playTicked(Machine&, const PlayState&) {
+    if (gameRuns_) return;
+    gameRuns_ = true;
+    pageGameRuns(1);
+}
+
+void BrowserBackend::menuEntered(Machine&) {
+    if (!gameRuns_) return;
+    gameRuns_ = false;
+    pageGameRuns(0);
+}
 
 int BrowserBackend::filesChanged(Machine&) {
     switch (pagePersist()) {

@@ -41,6 +41,10 @@ public:
     void programEnded(Machine& machine, int status) override;
     void lineEditing(Machine& machine, bool editing) override;
     int filesChanged(Machine& machine) override;
+    // A game runs from its first play tick until the menu is entered again: the page keeps the
+    // screen awake meanwhile.
+    void playTicked(Machine& machine, const PlayState& state) override;
+    void menuEntered(Machine& machine) override;
 
     // A replay: the player's keys are let go unheard, and the recording's come in here instead,
     // each shown on the page by its name as it comes.
@@ -83,6 +87,7 @@ private:
     double lastYield_ = 0;
     std::vector<std::string> pending_;  // keys that came outside a pace
     bool ignoringPlayer_ = false;
+    bool gameRuns_ = false;
     bool storageOpen_ = false;
     PadInput pads_;
 
