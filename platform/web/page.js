@@ -245,9 +245,11 @@
     }
   }
   function watchPads() { if (padFrame === null) padFrame = requestAnimationFrame(pollPads); }
-  // Listening for pads costs the browser a frame loop of its own even with none connected, so
-  // the page listens only for a while after it opens and after each key or tap (a pad is seen
-  // only once one of its buttons is pressed anyway), and for as long as a pad is connected.
+  // Listening for pads makes the browser's own process look at the devices many times a second
+  // (about 5 % of a core in Chromium, with or without a pad, for as long as any listener stays;
+  // there is no cheaper way to hear of one), so the page listens only for a while after it opens
+  // and after each key or tap (a pad is seen only once one of its buttons is pressed anyway), and
+  // for as long as a pad is connected.
   const LookForPadsMs = 10000;
   const padLook = {on: false, timer: null};
   function lookForPads() {
