@@ -81,3 +81,7 @@ set(LULLAWAY_PAGE_LINK_OPTIONS
   -sASYNCIFY_IGNORE_INDIRECT=1 "SHELL:-sASYNCIFY_IMPORTS=['invoke_*']"
   -sASYNCIFY_ADD=@${CMAKE_BINARY_DIR}/asyncify_follow.txt
   -sASYNCIFY_REMOVE=@${CMAKE_BINARY_DIR}/asyncify_never.txt)
+
+# The page scaler keeps -O2 (the preset builds the rest with -Oz): at -Oz its per-pixel steps
+# are calls, and the title's first picture, the whole view scaled at once, waits for them.
+target_compile_options(lullaway_media PRIVATE -O2)

@@ -225,7 +225,7 @@ void BrowserBackend::present() {
         canvasHeight_ = height;
         view_ = media::letterbox(width, height);
         scaler_.resize(view_.w, view_.h);
-        pixels_.assign(static_cast<std::size_t>(view_.w) * view_.h, 0);
+        pixels_ = std::make_unique<std::uint32_t[]>(static_cast<std::size_t>(view_.w) * view_.h);
         pageBlank();
         whole = true;
     }
@@ -236,9 +236,9 @@ void BrowserBackend::present() {
         whole = true;
     }
     const auto put = [this, &screen, visible](const PixelRect& rect) {
-        const media::Area drawn = scaler_.draw(screen.page(visible), rect, pixels_.data(), view_.w);
+        const media::Area drawn = scaler_.draw(screen.page(visible), rect, pixels_.get(), view_.w);
         if (drawn.w > 0 && drawn.h > 0)
-            pageDraw(pixels_.data(), view_.w, view_.h, view_.x, view_.y, drawn.x, drawn.y, drawn.w, drawn.h);
+            pageDraw(pixels_.get(), view_.w, view_.h, view_.x, view_.y, drawn.x, drawn.y, drawn.w, drawn.h);
     };
     if (whole) put({0, 0, ScreenWidth - 1, ScreenHeight - 1});
     else

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -98,7 +99,9 @@ private:
     int canvasWidth_ = 0, canvasHeight_ = 0;
     media::Area view_;
     media::PageScaler scaler_;
-    std::vector<std::uint32_t> pixels_;  // the view, as the canvas's RGBA bytes
+    // The view, as the canvas's RGBA bytes (an array, which is cleared by one memset even where
+    // the build optimizes for size).
+    std::unique_ptr<std::uint32_t[]> pixels_;
 
     bool tonesBefore_ = false;
     Nanos tonesEnd_ = 0;                // modeled end of the last tone queued
