@@ -165,7 +165,9 @@ async function main() {
   await sleep(2000);
   const floor = await shares(profile, Seconds);
   console.log(`a 4-pixel element changed every animation frame, ${Seconds} s: ${shareText(floor)}`);
-  // And of the frames alone: an animation-frame loop that changes nothing.
+  // And of the frames alone: an animation-frame loop that changes nothing (in a fresh document,
+  // where the last one's loop has stopped).
+  await page.goto('about:blank');
   await page.setContent('<script>const f = () => requestAnimationFrame(f); f();</script>');
   await sleep(2000);
   const frames = await shares(profile, Seconds);
