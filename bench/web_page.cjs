@@ -1,6 +1,6 @@
 // The browser half of bench/web_page.sh: what the first frame waits on, the processor share of
-// Chromium's renderer, GPU and audio processes on the title screen, on a waiting screen and on
-// about:blank in the same run, and the play tick's period.
+// Chromium's renderer, GPU and audio processes on the title screen, on a waiting screen, and on
+// about:blank and two pages that only make frames in the same run, and the play tick's period.
 'use strict';
 const {chromium} = require('playwright-core');
 const fs = require('node:fs');
@@ -64,12 +64,14 @@ async function shares(profile, seconds) {
   const sum = {renderer: 0, gpu: 0, audio: 0, other: 0};
   for (const [pid, p] of after) sum[p.kind] += p.time - (before.has(pid) ? before.get(pid).time : 0);
   const share = (t) => 100 * t / seconds;
-  return {renderer: share(sum.renderer), gpu: share(sum.gpu), audio: share(sum.audio),
+  return {renderer: share(sum.renderer), gpu: share(sum.gpu), audio: share(sum.audio), other: share(sum.other),
           total: share(sum.renderer + sum.gpu + sum.audio)};
 }
 
+// The browser's own process and its utilities are shown beside the total: listening for gamepads
+// costs there, whatever the page does.
 const shareText = (s) => `${s.total.toFixed(2)} % of a core (renderer ${s.renderer.toFixed(2)}, GPU ${s.gpu.toFixed(2)}, ` +
-  `audio ${s.audio.toFixed(2)})`;
+  `audio ${s.audio.toFixed(2)}; the browser's other processes ${s.other.toFixed(2)})`;
 
 const median = (values) => values.slice().sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
@@ -163,6 +165,13 @@ async function main() {
   await sleep(2000);
   const floor = await shares(profile, Seconds);
   console.log(`a 4-pixel element changed every animation frame, ${Seconds} s: ${shareText(floor)}`);
+  // And of the frames alone: an animation-frame loop that changes nothing (in a fresh document,
+  // where the last one's loop has stopped).
+  await page.goto('about:blank');
+  await page.setContent('<script>const f = () => requestAnimationFrame(f); f();</script>');
+  await sleep(2000);
+  const frames = await shares(profile, Seconds);
+  console.log(`an animation-frame loop that changes nothing, ${Seconds} s: ${shareText(frames)}`);
   await context.close();
   server.close();
 }

@@ -5,7 +5,8 @@
 # processor share of the renderer, GPU and audio processes (with frames and wake-ups a second)
 # while the title's marker runs and while a screen waits for a key (the level announcement), the
 # real-time period of the level-1 play tick from the canvas's frames, and in the same browser
-# about:blank and a page that changes 4 pixels every frame, the floors to compare with.
+# about:blank, a page that changes 4 pixels every frame and one that asks for frames and changes
+# nothing, the floors to compare with.
 # SECONDS_PER_MEASURE (20) sets how long each share is measured.
 #
 #   bench/web_page.sh [build-web]      (builds the web preset first when its page is missing)

@@ -41,6 +41,14 @@
     inputs.push(input);
     if (waker) waker();
   }
+  // The keyboard's keys go to the game at once (BrowserBackend::keyDown), which says whether it
+  // takes each one, so that the browser does nothing else with those.
+  const keyboard = {text: 0, size: 0};
+  window.addEventListener('keydown', (event) => {
+    if (!keyboard.text) return;
+    stringToUTF8(event.key, keyboard.text, keyboard.size);
+    if (Module._lullawayKeyDown((event.ctrlKey ? 1 : 0) | (event.altKey ? 2 : 0) | (event.metaKey ? 4 : 0))) event.preventDefault();
+  }, true);
 
   // --- Sound -----------------------------------------------------------------------------------
   // One square-wave oscillator runs for the page's life; each tone sets its frequency at the
@@ -237,9 +245,11 @@
     }
   }
   function watchPads() { if (padFrame === null) padFrame = requestAnimationFrame(pollPads); }
-  // Listening for pads costs the browser a frame loop of its own even with none connected, so
-  // the page listens only for a while after it opens and after each key or tap (a pad is seen
-  // only once one of its buttons is pressed anyway), and for as long as a pad is connected.
+  // Listening for pads makes the browser's own process look at the devices many times a second
+  // (about 5 % of a core in Chromium, with or without a pad, for as long as any listener stays;
+  // there is no cheaper way to hear of one), so the page listens only for a while after it opens
+  // and after each key or tap (a pad is seen only once one of its buttons is pressed anyway), and
+  // for as long as a pad is connected.
   const LookForPadsMs = 10000;
   const padLook = {on: false, timer: null};
   function lookForPads() {
@@ -289,11 +299,11 @@
   }
 
   // --- The screen kept awake -------------------------------------------------------------------
-  // While someone plays (a key in the last two minutes) or a replay plays, the screen stays on;
-  // the lock the browser drops when the tab is hidden is taken again when it comes back.
-  const AwakeAfterKeyMs = 120000;
-  const awake = {lock: null, asking: false, until: 0, timer: null};
-  function wantsAwake() { return status.replaying || performance.now() < awake.until; }
+  // While a game runs (from its first play tick until the menu comes back) or a replay plays,
+  // the screen stays on; the lock the browser drops when the tab is hidden is taken again when
+  // it comes back.
+  const awake = {lock: null, asking: false, game: false};
+  function wantsAwake() { return status.replaying || awake.game; }
   function keepAwake() {
     if (!navigator.wakeLock || document.visibilityState !== 'visible' || awake.lock || awake.asking) return;
     if (!wantsAwake()) return;
@@ -313,12 +323,6 @@
     if (awake.lock) awake.lock.release().catch(() => {});
     awake.lock = null;
     status.wakeLock = false;
-  }
-  function playedNow() {
-    awake.until = performance.now() + AwakeAfterKeyMs;
-    keepAwake();
-    clearTimeout(awake.timer);
-    awake.timer = setTimeout(() => { if (!wantsAwake()) letSleep(); }, AwakeAfterKeyMs + 10);
   }
   document.addEventListener('visibilitychange', keepAwake);
 
@@ -493,6 +497,10 @@
       status.presentTimes.push(now);
       if (status.presentTimes.length > 4000) status.presentTimes.splice(0, 2000);
     },
+    listenForKeys(text, size) {
+      keyboard.text = text;
+      keyboard.size = size;
+    },
     inputWaiting() { return inputs.length > 0 ? 1 : 0; },
     storageOpen() { return storageOpened ? 1 : 0; },
     waitForStorage() {
@@ -507,7 +515,6 @@
       return inputs.length === 0 ? 0 : stringToUTF8(inputs.shift(), buffer, size);
     },
     keyPressed(modeledNs, key, length) {
-      playedNow();
       offerRecording();
       status.keys.push([modeledNs, Array.from(HEAPU8.subarray(key, key + length), (b) => b.toString(16).padStart(2, '0')).join('')]);
     },
@@ -540,6 +547,11 @@
       status.replayRefused = reason;
       document.getElementById('message-text').textContent = `This link's game cannot be played: ${reason}.`;
       message.hidden = false;
+    },
+    gameRuns(runs) {
+      awake.game = runs;
+      if (runs) keepAwake();
+      else if (!status.replaying) letSleep();
     },
     replaying() {
       status.replaying = true;

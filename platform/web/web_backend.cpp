@@ -37,6 +37,10 @@ EM_JS(void, pageLineEditing, (int editing), { Module.lullawayPage.lineEditing(!!
 EM_JS(void, pageToggleFullScreen, (), { Module.lullawayPage.toggleFullScreen(); });
 EM_JS(void, pageWake, (), { Module.lullawayPage.wake(); });
 EM_JS(void, pageEnded, (int status), { Module.lullawayPage.ended(status); });
+EM_JS(void, pageGameRuns, (int runs), { Module.lullawayPage.gameRuns(!!runs); });
+// From now on each keydown's key is written to `text` and handed to lullawayKeyDown; none when
+// `text` is null.
+EM_JS(void, pageListenForKeys, (char* text, int size), { Module.lullawayPage.listenForKeys(text, size); });
 // Resolves to 1 when input ended the sleep, 0 when its time was up; a negative time sleeps
 // until input comes.
 EM_ASYNC_JS(int, pageSleep, (double ms), { return await Module.lullawayPage.sleep(ms); });
@@ -44,6 +48,15 @@ EM_JS(int, pageStorageOpen, (), { return Module.lullawayPage.storageOpen(); });
 EM_ASYNC_JS(void, pageWaitForStorage, (), { await Module.lullawayPage.waitForStorage(); });
 // Resolves to 0 once the files are in the browser's storage, 1 when it is full, 2 on any failure.
 EM_ASYNC_JS(int, pagePersist, (), { return await Module.lullawayPage.persist(); });
+
+// The backend that page.js hands the keyboard's keys to, and where it writes each key's name.
+BrowserBackend* keyboardOwner = nullptr;
+char keyText[64];
+
+void listenForKeys(BrowserBackend* backend) {
+    keyboardOwner = backend;
+    pageListenForKeys(backend != nullptr ? keyText : nullptr, sizeof keyText);
+}
 
 // The EGA colours as the canvas's bytes R, G, B, A: little-endian 0xAABBGGRR words.
 std::array<std::uint32_t, 16> canvasPalette() {
@@ -59,20 +72,19 @@ std::array<std::uint32_t, 16> canvasPalette() {
 
 BrowserBackend::BrowserBackend(const PageOptions& options)
     : speed_(std::max(1, options.speed)), scaler_(canvasPalette(), 0xFF000000u) {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, this, true, &BrowserBackend::onKeyDown);
+    listenForKeys(this);
 }
 
 BrowserBackend::~BrowserBackend() {
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    if (keyboardOwner == this) listenForKeys(nullptr);
 }
 
-EM_BOOL BrowserBackend::onKeyDown(int, const EmscriptenKeyboardEvent* event, void* self) {
-    auto* backend = static_cast<BrowserBackend*>(self);
-    const DomKeyMeaning meaning = meaningOfDomKey(event->key, {event->ctrlKey != 0, event->altKey != 0, event->metaKey != 0});
+bool BrowserBackend::keyDown(std::string_view key, DomModifiers modifiers) {
+    const DomKeyMeaning meaning = meaningOfDomKey(key, modifiers);
     if (meaning.toggleFullScreen) pageToggleFullScreen();
-    for (const std::string& key : meaning.keys) backend->pending_.push_back(key);
+    for (const std::string& name : meaning.keys) pending_.push_back(name);
     if (!meaning.keys.empty()) pageWake();
-    return meaning.taken ? EM_TRUE : EM_FALSE;
+    return meaning.taken;
 }
 
 Nanos BrowserBackend::realNow() { return static_cast<Nanos>(emscripten_get_now() * 1e6) * speed_; }
@@ -213,7 +225,7 @@ void BrowserBackend::present() {
         canvasHeight_ = height;
         view_ = media::letterbox(width, height);
         scaler_.resize(view_.w, view_.h);
-        pixels_.assign(static_cast<std::size_t>(view_.w) * view_.h, 0);
+        pixels_ = std::make_unique<std::uint32_t[]>(static_cast<std::size_t>(view_.w) * view_.h);
         pageBlank();
         whole = true;
     }
@@ -224,9 +236,9 @@ void BrowserBackend::present() {
         whole = true;
     }
     const auto put = [this, &screen, visible](const PixelRect& rect) {
-        const media::Area drawn = scaler_.draw(screen.page(visible), rect, pixels_.data(), view_.w);
+        const media::Area drawn = scaler_.draw(screen.page(visible), rect, pixels_.get(), view_.w);
         if (drawn.w > 0 && drawn.h > 0)
-            pageDraw(pixels_.data(), view_.w, view_.h, view_.x, view_.y, drawn.x, drawn.y, drawn.w, drawn.h);
+            pageDraw(pixels_.get(), view_.w, view_.h, view_.x, view_.y, drawn.x, drawn.y, drawn.w, drawn.h);
     };
     if (whole) put({0, 0, ScreenWidth - 1, ScreenHeight - 1});
     else
@@ -255,11 +267,23 @@ void BrowserBackend::fatalShown(Machine&, std::string_view) {
 void BrowserBackend::programEnded(Machine& machine, int status) {
     machine_ = &machine;
     if (machine.screen().modeEntered()) present();
-    emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, true, nullptr);
+    if (keyboardOwner == this) listenForKeys(nullptr);
     pageEnded(status);
 }
 
 void BrowserBackend::lineEditing(Machine&, bool editing) { pageLineEditing(editing ? 1 : 0); }
+
+void BrowserBackend::playTicked(Machine&, const PlayState&) {
+    if (gameRuns_) return;
+    gameRuns_ = true;
+    pageGameRuns(1);
+}
+
+void BrowserBackend::menuEntered(Machine&) {
+    if (!gameRuns_) return;
+    gameRuns_ = false;
+    pageGameRuns(0);
+}
 
 int BrowserBackend::filesChanged(Machine&) {
     switch (pagePersist()) {
@@ -270,3 +294,12 @@ int BrowserBackend::filesChanged(Machine&) {
 }
 
 }  // namespace platform::web
+
+// page.js's keydown handler: the key's name is in keyText; `modifiers` has Ctrl as 1, Alt as 2
+// and Meta as 4. Returns 1 when the game takes the key.
+extern "C" EMSCRIPTEN_KEEPALIVE int lullawayKeyDown(int modifiers) {
+    using platform::web::keyboardOwner;
+    if (keyboardOwner == nullptr) return 0;
+    platform::web::keyText[sizeof platform::web::keyText - 1] = '\0';
+    return keyboardOwner->keyDown(platform::web::keyText, {(modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0}) ? 1 : 0;
+}

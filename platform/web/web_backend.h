@@ -7,15 +7,15 @@
 // is page.js.
 #pragma once
 
-#include <emscripten/html5.h>
-
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/machine/backend.h"
 #include "platform/media/page_scaler.h"
 #include "platform/media/view_geometry.h"
+#include "platform/web/dom_keys.h"
 #include "platform/web/page_options.h"
 #include "platform/web/pacer_room.h"
 #include "platform/web/web_pad.h"
@@ -42,14 +42,21 @@ public:
     void programEnded(Machine& machine, int status) override;
     void lineEditing(Machine& machine, bool editing) override;
     int filesChanged(Machine& machine) override;
+    // A game runs from its first play tick until the menu is entered again: the page keeps the
+    // screen awake meanwhile.
+    void playTicked(Machine& machine, const PlayState& state) override;
+    void menuEntered(Machine& machine) override;
 
     // A replay: the player's keys are let go unheard, and the recording's come in here instead,
     // each shown on the page by its name as it comes.
     void ignorePlayer() { ignoringPlayer_ = true; }
     void pressFromRecording(Machine& machine, const std::string& key);
 
+    // A key pressed on the page's keyboard (page.js hands on every keydown): whether it is the
+    // game's, so that the browser does nothing else with it.
+    bool keyDown(std::string_view key, DomModifiers modifiers);
+
 private:
-    static EM_BOOL onKeyDown(int eventType, const EmscriptenKeyboardEvent* event, void* self);
 
     // The pacer's hooks. Its clock is the real one times the page's speed, so that the game
     // runs that much faster and the pacer knows nothing of it.
@@ -81,6 +88,7 @@ private:
     double lastYield_ = 0;
     std::vector<std::string> pending_;  // keys that came outside a pace
     bool ignoringPlayer_ = false;
+    bool gameRuns_ = false;
     bool storageOpen_ = false;
     PadInput pads_;
 
@@ -91,7 +99,9 @@ private:
     int canvasWidth_ = 0, canvasHeight_ = 0;
     media::Area view_;
     media::PageScaler scaler_;
-    std::vector<std::uint32_t> pixels_;  // the view, as the canvas's RGBA bytes
+    // The view, as the canvas's RGBA bytes (an array, which is cleared by one memset even where
+    // the build optimizes for size).
+    std::unique_ptr<std::uint32_t[]> pixels_;
 
     bool tonesBefore_ = false;
     Nanos tonesEnd_ = 0;                // modeled end of the last tone queued

@@ -449,6 +449,55 @@ async function playedForABoard(context, base, work) {
   }
 }
 
+// The screen kept awake through a stand-in for navigator.wakeLock: not at the title, taken at
+// the game's first play tick, taken again when the tab comes back after the browser dropped it,
+// and let go once the game has ended and the menu is back.
+async function awakeWhilePlaying(context, base) {
+  const page = await context.newPage();
+  try {
+    await page.addInitScript(() => {
+      const log = [];
+      window.wakeLog = log;
+      window.dropWakeLock = null;
+      Object.defineProperty(navigator, 'wakeLock', {configurable: true, value: {request() {
+        log.push('take');
+        const lock = new EventTarget();
+        const end = (by) => {
+          if (lock.released) return;
+          lock.released = true;
+          log.push(by);
+          lock.dispatchEvent(new Event('release'));
+        };
+        lock.release = () => Promise.resolve(end('release'));
+        window.dropWakeLock = () => end('dropped');
+        return Promise.resolve(lock);
+      }}});
+    });
+    await page.goto(`${base}?clock=${Clock}`);
+    await waitFor(page, () => window.lullaway.modeledMs > 1500, 'the title screen');
+    await page.keyboard.press('Space');
+    await sleep(800);
+    const announced = await page.evaluate(() => window.wakeLog.join(' '));
+    await page.keyboard.press('Space');
+    await waitFor(page, () => window.lullaway.wakeLock, 'the wake lock in the game');
+    // As the browser does when the tab is hidden, and then says when it is shown again.
+    await page.evaluate(() => {
+      window.dropWakeLock();
+      document.dispatchEvent(new Event('visibilitychange'));
+    });
+    await waitFor(page, () => window.lullaway.wakeLock, 'the wake lock taken again');
+    await page.keyboard.press('Escape');
+    await sleep(300);
+    await page.keyboard.press('y');
+    await waitFor(page, () => !window.lullaway.wakeLock, 'the wake lock let go at the menu', 5000).catch(() => {});
+    const log = await page.evaluate(() => window.wakeLog.join(' '));
+    check('the screen is kept awake from the game\'s first tick to the menu, and again after the tab comes back',
+          announced === '' && log === 'take dropped take release', `before play: "${announced}", then: ${log}`);
+  } finally {
+    await page.close();
+  }
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), 'lullaway-browser-'));
   const served = {dir: pageDir, offline: false};
@@ -511,6 +560,23 @@ async function main() {
     check('the siren\'s tones reach WebAudio back to back', sound.state === 'running' && sound.tones.length >= 100 &&
           sound.dropped === 0 && backToBack, JSON.stringify({state: sound.state, tones: sound.tones.length, dropped: sound.dropped, backToBack}));
     check('the tones sound', peak > 0.05, `peak ${peak}`);
+    // Once the siren has ended the audio context sleeps, and the next tone wakes it and sounds.
+    await waitFor(page, () => window.lullaway.audioState === 'suspended', 'the audio context to sleep after the siren', 5000)
+      .catch(() => {});
+    const asleep = await page.evaluate(() => ({state: window.lullaway.audioState, suspensions: window.lullaway.suspensions,
+                                               tones: window.lullaway.tones.length}));
+    await page.evaluate(() => Module.lullawayPage.tone(1000, 0.3, 1));
+    let woken = 0;
+    for (const started = Date.now(); Date.now() - started < 2000 && woken <= 0.05;) {
+      woken = Math.max(woken, await page.evaluate(() => window.lullaway.soundPeak()));
+      await sleep(20);
+    }
+    const awake = await page.evaluate(() => ({state: window.lullaway.audioState, tones: window.lullaway.tones.length,
+                                              dropped: window.lullaway.tonesDropped}));
+    check('the audio context sleeps in the silence, and the next tone wakes it and sounds',
+          asleep.state === 'suspended' && asleep.suspensions >= 1 && awake.state === 'running' &&
+          awake.tones === asleep.tones + 1 && awake.dropped === 0 && woken > 0.05,
+          JSON.stringify({asleep, awake, woken}));
     await waitFor(page, () => document.activeElement === document.getElementById('name'), 'the name field to take the focus');
     check('the name field takes the focus when the game asks for a name', true);
     await page.fill('#name', 'Ada');
@@ -544,6 +610,7 @@ async function main() {
     await installedAndOffline(context, base, served, work);
     await gamepad(context, base, work);
     await playedForABoard(context, base, work);
+    await awakeWhilePlaying(context, base);
 
     // No clicks: a boundary between two tones adds nothing to one tone as long as both, and a
     // run fades in from silence and out into it.
