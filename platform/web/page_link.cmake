@@ -30,7 +30,9 @@ set(page_asyncify_follow
   "platform::realtime::Pacer::*"
   "platform::ForwardingBackend::*"
   "platform::script::RecordingBackend::*"
-  "platform::web::*"
+  "platform::web::BrowserBackend::*"
+  "platform::web::ReplayBackend::*"
+  "platform::web::playBoardRounds*"
   "std::__2::function<void ()>::operator()() const"
   "std::__2::__function::*")
 set(page_asyncify_never
